@@ -1,0 +1,40 @@
+// The frame pipeline: computes one frame and its palette from the music position and the clock.
+#include "core/frame.h"
+
+#include <cstring>
+
+#include "core/palette_schedule.h"
+#include "core/timeline.h"
+#include "core/video.h"
+#include "scenes/captions.h"
+#include "scenes/film_grain.h"
+
+namespace core {
+
+Buffers buffers;
+
+std::span<uint8_t> frame_compute(int32_t music_position, int32_t elapsed_ms)
+{
+    palette_step(music_position, elapsed_ms);
+    std::span<uint8_t> presented = timeline_step(music_position, elapsed_ms);
+    scenes::caption_step(presented, music_position, elapsed_ms);
+    scenes::apply_film_grain(presented, elapsed_ms / 20);
+    return presented;
+}
+
+void frame_reset()
+{
+    buffers.work.fill(0);
+    buffers.scratch.fill(0);
+    palette_schedule_reset();
+    scenes::caption_schedule_reset();
+    timeline_reset();
+    video_reset();
+}
+
+void present_rows(std::span<uint8_t, screen_bytes> screen, std::span<const uint8_t> frame)
+{
+    std::memcpy(screen.data() + screen_frame_offset, frame.data(), frame_bytes);
+}
+
+}  // namespace core

@@ -1,0 +1,109 @@
+// PNG files of palette-indexed frames (screenshots, captures, asset previews).
+#include "core/png_writer.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+// color_type: PNG_COLOR_TYPE_PALETTE, _RGB or _GRAY; rows are already in that layout.
+bool write_rows(const std::string& path, int32_t width, int32_t height, int color_type,
+                const std::vector<uint8_t>& data, std::span<const uint8_t> palette,
+                std::string& error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "cannot create " + path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(f);
+        error = "out of memory writing " + path;
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        error = "cannot write " + path;
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_compression_level(png, 3);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    if (color_type == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < 256; ++i) {
+            colours[i].red = palette[i * 3];
+            colours[i].green = palette[i * 3 + 1];
+            colours[i].blue = palette[i * 3 + 2];
+        }
+        png_set_PLTE(png, info, colours, 256);
+    }
+    png_write_info(png, info);
+    size_t channels = color_type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    for (int32_t y = 0; y < height; ++y)
+        png_write_row(png, data.data() + static_cast<size_t>(y) * width * channels);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_png_indexed(const std::string& path, int32_t width, int32_t height,
+                       std::span<const uint8_t> pixels, std::span<const uint8_t> palette,
+                       int32_t scale, std::string& error)
+{
+    if (scale < 1) scale = 1;
+    int32_t w = width * scale, h = height * scale;
+    std::vector<uint8_t> data(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            data[static_cast<size_t>(y) * w + x] = pixels[(y / scale) * width + x / scale];
+    return write_rows(path, w, h, PNG_COLOR_TYPE_PALETTE, data, palette, error);
+}
+
+bool write_png_rgb(const std::string& path, int32_t width, int32_t height,
+                   std::span<const uint8_t> pixels, std::span<const uint8_t> palette,
+                   std::string& error)
+{
+    std::vector<uint8_t> data(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
+        for (int c = 0; c < 3; ++c) data[i * 3 + c] = palette[pixels[i] * 3 + c];
+    return write_rows(path, width, height, PNG_COLOR_TYPE_RGB, data, palette, error);
+}
+
+bool write_png_grey(const std::string& path, int32_t width, int32_t height,
+                    std::span<const uint8_t> pixels, std::string& error)
+{
+    std::vector<uint8_t> data(pixels.begin(), pixels.begin() + static_cast<size_t>(width) * height);
+    return write_rows(path, width, height, PNG_COLOR_TYPE_GRAY, data, {}, error);
+}
+
+std::string next_free_png_name(const std::string& prefix)
+{
+    for (int n = 1; n < 100000; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%04d.png", n);
+        std::string path = prefix + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) return path;
+    }
+    return prefix + "overflow.png";
+}
+
+}  // namespace core

@@ -1,0 +1,27 @@
+// PNG files of palette-indexed frames (screenshots, captures, asset previews).
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace core {
+
+// An 8-bit paletted PNG of width x height indices with a 256-entry palette (768 bytes),
+// each pixel repeated scale x scale times. Returns false with a message on failure.
+bool write_png_indexed(const std::string& path, int32_t width, int32_t height,
+                       std::span<const uint8_t> pixels, std::span<const uint8_t> palette,
+                       int32_t scale, std::string& error);
+
+// A 24-bit RGB PNG of the same indices with the palette applied.
+bool write_png_rgb(const std::string& path, int32_t width, int32_t height,
+                   std::span<const uint8_t> pixels, std::span<const uint8_t> palette,
+                   std::string& error);
+
+// Grey picture of raw bytes (index = brightness), for previews of assets.
+bool write_png_grey(const std::string& path, int32_t width, int32_t height,
+                    std::span<const uint8_t> pixels, std::string& error);
+
+// The first free name "<prefix>NNNN.png" in the current directory, counting from 1.
+std::string next_free_png_name(const std::string& prefix);
+
+}  // namespace core

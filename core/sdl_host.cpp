@@ -1,0 +1,102 @@
+// The desktop and handheld window: SDL set-up, events, presentation and screenshots.
+#include "core/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/frame.h"
+#include "core/png_writer.h"
+#include "core/video.h"
+
+namespace core {
+
+void apply_desktop_video_defaults()
+{
+#ifndef MORLAVEX_HANDHELD
+    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+#endif
+}
+
+int32_t key_to_button(int32_t key)
+{
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_q: return button_quit;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return button_volume_up;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return button_volume_down;
+    case SDLK_PAGEUP: return button_clock_up;
+    case SDLK_PAGEDOWN: return button_clock_down;
+    default: return -1;
+    }
+}
+
+void save_screenshot(SDL_Surface* surface)
+{
+    if (!surface) return;
+    uint8_t pixels[screen_bytes];
+    if (SDL_LockSurface(surface) != 0) return;
+    for (int y = 0; y < screen_height; ++y)
+        std::memcpy(pixels + y * frame_width,
+                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, frame_width);
+    SDL_UnlockSurface(surface);
+    std::string path = next_free_png_name("morlavex-");
+    std::string error;
+    const PaletteBytes& pal = screen_palette();
+    if (write_png_rgb(path, frame_width, screen_height, pixels, pal, error))
+        std::fprintf(stderr, "morlavex: saved %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "morlavex: %s\n", error.c_str());
+}
+
+void drain_sdl_events(ControlState& controls)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_JOYBUTTONDOWN: on_button_down(controls, event.jbutton.button); break;
+        case SDL_QUIT: on_button_down(controls, button_quit); break;
+        case SDL_KEYDOWN: {
+            SDLKey key = event.key.keysym.sym;
+            if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
+                SDL_WM_ToggleFullScreen(screen_surface());
+                break;
+            }
+            if (key == SDLK_F12) {
+                save_screenshot(screen_surface());
+                break;
+            }
+            int32_t button = key_to_button(key);
+            if (button >= 0) on_button_down(controls, button);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void present_to_surface(SDL_Surface* surface, std::span<const uint8_t> frame)
+{
+    if (!surface) return;
+    if (SDL_LockSurface(surface) != 0) return;
+    uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
+    if (surface->pitch == frame_width) {
+        present_rows(std::span<uint8_t, screen_bytes>(pixels, screen_bytes), frame);
+    } else {
+        for (int y = 0; y < frame_height; ++y)
+            std::memcpy(pixels + (20 + y) * surface->pitch, frame.data() + y * frame_width,
+                        frame_width);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_Flip(surface);
+}
+
+}  // namespace core

@@ -1,0 +1,10 @@
+list(APPEND MORLAVEX_ENGINE_SOURCES
+    core/controls.cpp
+    core/demo.cpp
+    core/frame.cpp
+    core/palette_schedule.cpp
+    core/platform.cpp
+    core/png_writer.cpp
+    core/sdl_host.cpp
+    core/timeline.cpp
+    core/video.cpp)

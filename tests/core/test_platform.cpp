@@ -1,0 +1,66 @@
+// The clock register value, the word byte swap and the audio-answer pushback.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "core/demo.h"
+#include "core/platform.h"
+
+namespace {
+
+struct ClockCase {
+    int32_t mhz;
+    uint16_t value;
+};
+
+TEST(CpuClock, RegisterValueForStatedClocks)
+{
+    for (ClockCase c : {ClockCase{230, 0x5508}, ClockCase{100, 0x2008}, ClockCase{300, 0x7208},
+                        ClockCase{200, 0x4908}}) {
+        EXPECT_EQ(core::cpu_clock_register_value(c.mhz), c.value) << c.mhz << " MHz";
+        core::set_cpu_clock(c.mhz);
+        EXPECT_EQ(core::last_cpu_clock_value(), c.value) << c.mhz << " MHz";
+    }
+}
+
+TEST(ByteswapWords, ReversesEachWordInPlace)
+{
+    std::array<uint8_t, 9> block{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    core::byteswap_words(block.data(), 2);
+    EXPECT_EQ(block, (std::array<uint8_t, 9>{4, 3, 2, 1, 8, 7, 6, 5, 9}));
+}
+
+TEST(ByteswapWords, ZeroOrNegativeCountLeavesBlock)
+{
+    for (int32_t count : {0, -1, -1000}) {
+        std::array<uint8_t, 8> block{1, 2, 3, 4, 5, 6, 7, 8};
+        core::byteswap_words(block.data(), count);
+        EXPECT_EQ(block, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8})) << count;
+    }
+}
+
+TEST(MixerVolume, LeftInLowByteRightInNext)
+{
+    EXPECT_EQ(core::mixer_volume_word(40, 60), 0x3C28);
+    EXPECT_EQ(core::mixer_volume_word(99, 0), 99);
+    EXPECT_EQ(core::mixer_volume_word(0, 99), 99 << 8);
+}
+
+TEST(AudioAnswer, PushedBackTwoWinsOverWhatIsWaiting)
+{
+    for (const char* waiting : {"0\n", "1\n", "", "hello world\n"}) {
+        char text[32];
+        std::strcpy(text, waiting);
+        std::FILE* f = fmemopen(text, std::strlen(text) + 1, "r");
+        ASSERT_NE(f, nullptr);
+        core::push_audio_answer(f);
+        char word[16] = {};
+        ASSERT_EQ(std::fscanf(f, "%15s", word), 1) << waiting;
+        EXPECT_STREQ(word, "2") << "waiting: " << waiting;
+        std::fclose(f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+# morlavex-capture
