@@ -85,7 +85,7 @@ int demo_main()
         SDL_Quit();
         return 1;
     }
-    set_screen_surface(surface);
+    attach_screen_surface(surface);
     clear_surface(surface);
     SDL_Flip(surface);
     clear_surface(surface);
@@ -113,7 +113,7 @@ int demo_main()
     io.present = [surface](std::span<const uint8_t> frame) { present_to_surface(surface, frame); };
     run_main_loop(controls, loop_start_ticks, io);
 
-    set_screen_surface(nullptr);
+    attach_screen_surface(nullptr);
     SDL_Quit();
     exec_menu();
     return 0;

@@ -14,6 +14,33 @@
 
 namespace core {
 
+namespace {
+SDL_Surface* host_surface = nullptr;
+
+void forward_palette(int32_t first, int32_t count, const uint8_t* rgb)
+{
+    if (!host_surface) return;
+    SDL_Color colours[256];
+    for (int32_t i = 0; i < count; ++i) {
+        colours[i].r = rgb[i * 3];
+        colours[i].g = rgb[i * 3 + 1];
+        colours[i].b = rgb[i * 3 + 2];
+        colours[i].unused = 0;
+    }
+    // Sets the logical and physical palette. The result is no error signal: the
+    // compatibility layer may answer 0 on success and need not set SDL_HWPALETTE.
+    SDL_SetColors(host_surface, colours, first, count);
+}
+}  // namespace
+
+void attach_screen_surface(SDL_Surface* surface)
+{
+    host_surface = surface;
+    set_palette_forward(surface ? forward_palette : nullptr);
+}
+
+SDL_Surface* screen_surface() { return host_surface; }
+
 void apply_desktop_video_defaults()
 {
 #ifndef MORLAVEX_HANDHELD

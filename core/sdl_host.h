@@ -21,6 +21,10 @@ void drain_sdl_events(ControlState& controls);
 // Copies the frame to rows 20 to 219 of the screen surface and flips.
 void present_to_surface(SDL_Surface* surface, std::span<const uint8_t> frame);
 
+// The surface that presentation, screenshots and palette uploads go to; null detaches it.
+void attach_screen_surface(SDL_Surface* surface);
+SDL_Surface* screen_surface();
+
 // Maps a key to the button it stands for, or -1.
 int32_t key_to_button(int32_t sdl_key);
 

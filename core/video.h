@@ -1,24 +1,22 @@
-// The screen palette and the SDL screen surface it is forwarded to when one exists.
+// The screen palette, kept in memory and forwarded to the window when one exists.
 #pragma once
 #include <array>
 #include <cstdint>
-
-struct SDL_Surface;
 
 namespace core {
 
 using PaletteBytes = std::array<uint8_t, 768>;
 
 // Sets palette entries first .. first + count - 1 from packed red, green, blue triplets.
-// The palette is kept in memory; it reaches the screen surface only when one is set.
+// The palette is kept in memory; it reaches the screen only through the forward hook.
 void upload_palette(int32_t first, int32_t count, const uint8_t* rgb);
 
 // The palette as it stands after the last upload.
 const PaletteBytes& screen_palette();
 
-// The surface that uploads and presentation go to (null: no window, e.g. tests and capture).
-void set_screen_surface(SDL_Surface* surface);
-SDL_Surface* screen_surface();
+// Where uploads go besides memory (the SDL screen surface); null: nowhere (tests, capture).
+using PaletteForward = void (*)(int32_t first, int32_t count, const uint8_t* rgb);
+void set_palette_forward(PaletteForward forward);
 
 void video_reset();
 
