@@ -1,6 +1,7 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
     core/controls.cpp
     core/demo.cpp
+    core/engine.cpp
     core/frame.cpp
     core/palette_schedule.cpp
     core/platform.cpp
