@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs every test; exits non-zero on any failure.
+#   ./test.sh             Release build in build/, every test
+#   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/, every test
+#   ./test.sh --tsan      ThreadSanitizer build in build-tsan/: the real program for about 20 seconds
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
-cd "$root/build"
-ctest --output-on-failure -j "$(nproc)"
+mode=${1:-}
+case "$mode" in
+"")
+    "$root/scripts/setup.sh"
+    cd "$root/build"
+    ctest --output-on-failure -j "$(nproc)"
+    ;;
+--sanitize)
+    MORLAVEX_BUILD_DIR=build-asan MORLAVEX_CMAKE_ARGS="-DMORLAVEX_SANITIZE=address -DMORLAVEX_BENCH=OFF" \
+        "$root/scripts/setup.sh"
+    cd "$root/build-asan"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure -j "$(nproc)"
+    ;;
+--tsan)
+    MORLAVEX_BUILD_DIR=build-tsan MORLAVEX_CMAKE_ARGS="-DMORLAVEX_SANITIZE=thread -DMORLAVEX_TESTS=OFF -DMORLAVEX_BENCH=OFF" \
+        "$root/scripts/setup.sh"
+    "$root/scripts/tsan-run.sh" "$root/build-tsan/morlavex"
+    ;;
+*)
+    echo "usage: ./test.sh [--sanitize | --tsan]" >&2
+    exit 2
+    ;;
+esac
