@@ -1,0 +1,59 @@
+// Meshes and the z-buffered, depth-shaded triangle rasteriser that draws them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace render3d {
+
+constexpr int32_t screen_width = 320;
+constexpr int32_t screen_height = 200;
+constexpr int32_t max_mesh_vertices = 1000;
+constexpr int32_t zbuffer_far = -100000000;  // larger depth = nearer the viewer
+
+// A mesh record as stored: vertex_count, vertex_count x (x, y, z) in 16.16, face_count,
+// face_count x three vertex indices; all native-order signed 32-bit words. Faces are wound
+// counter-clockwise as seen from the side that is drawn.
+struct Mesh {
+    int32_t vertex_count = 0;
+    const int32_t* vertices = nullptr;
+    int32_t face_count = 0;
+    const int32_t* faces = nullptr;
+};
+
+// Views a mesh record in place (4-byte aligned, native byte order). A record shorter than its
+// counts say, misaligned, or with negative counts gives an empty mesh.
+Mesh mesh_view(std::span<const uint8_t> record);
+
+// 256 palette indices, one per depth slice of 1/64 unit.
+using ShadeTable = std::span<const uint8_t, 256>;
+
+// Renderer scratch and depth state; single global instance.
+struct RenderState {
+    std::array<int32_t, screen_width * screen_height> zbuffer{};
+    // Transformed and projected vertices: screen x, screen y, depth z'.
+    std::array<int32_t, max_mesh_vertices> projected_x{};
+    std::array<int32_t, max_mesh_vertices> projected_y{};
+    std::array<int32_t, max_mesh_vertices> projected_z{};
+    // Span table: per row, left and right x in 16.16 pixels and the depth at each end.
+    std::array<int32_t, screen_height> span_left_x{};
+    std::array<int32_t, screen_height> span_right_x{};
+    std::array<int32_t, screen_height> span_left_z{};
+    std::array<int32_t, screen_height> span_right_z{};
+};
+extern RenderState render_state;
+
+// Every ZBuffer entry = zbuffer_far.
+void zbuffer_clear();
+
+// Draws the mesh through current_matrix into the 320x200 target (at least 64000 bytes): transform,
+// projection (focal length 600, centre (160, 100)), back-face test, span table, depth-tested fill.
+// Writes only pixels whose depth is strictly nearer than the ZBuffer's, with shade[((-z) >> 10) & 255].
+// Faces with a vertex at depth 0 or an index outside the mesh are skipped; a mesh of more than
+// 1000 vertices is not drawn at all.
+void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
+
+// The matrix back to the identity, the ZBuffer cleared and the scratch tables zeroed.
+void render3d_reset();
+
+}  // namespace render3d
