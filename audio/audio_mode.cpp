@@ -1,20 +1,166 @@
-// Audio mode selection and the clock that drives the replayer.
+// Audio mode selection, the start of the music and the clocks that drive the replayer.
 #include "audio/audio_mode.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <span>
+
+#include "audio/mixer.h"
+#include "audio/output_gain.h"
+#include "audio/sound_driver.h"
+#include "replayer/replayer.h"
 
 namespace audio {
 
-int32_t sound_select_mode()
+namespace {
+
+struct ClockState {
+    int32_t audio_mode;
+    int32_t tick_rate;
+    int32_t ms_per_tick;
+    int32_t leftover;
+};
+
+ClockState clock{};
+
+int32_t rate_of_mode(int32_t mode) { return mode == 1 ? 22050 : 44100; }
+
+void prepare_driver()
 {
-    // No drivers yet: consume the answer so standard input is left as the demo leaves it.
-    std::printf("\n");
-    std::fflush(stdout);
-    char word[16];
-    if (std::scanf("%15s", word) != 1) return 0;
-    return 0;
+    sound_driver.init_output();
+    sound_driver.set_master_volume(64);
+    sound_driver.start_output();
 }
 
-void music_start(int32_t) {}
+}  // namespace
+
+int32_t audio_mode() { return clock.audio_mode; }
+
+int32_t samples_per_tick()
+{
+    if (clock.tick_rate <= 0) return 0;
+    int32_t t = rate_of_mode(clock.audio_mode) / clock.tick_rate;
+    return t > 0 ? t : 1;
+}
+
+int32_t leftover() { return clock.leftover; }
+
+int32_t sound_select_mode()
+{
+    std::puts("");
+    std::fflush(stdout);
+    char word[100] = {};
+    int32_t installed = 0;
+    if (std::scanf("%99s", word) == 1) {
+        switch (word[0]) {
+        case '1':
+            clock.audio_mode = 1;
+            installed = sdl_driver_open(22050);
+            break;
+        case '2':
+            clock.audio_mode = 2;
+            installed = sdl_driver_open(44100);
+            break;
+        case '0':
+            clock.audio_mode = 0;
+            installed = null_driver_open();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!installed) {
+        // No sound: the null driver and the timer clock keep the music position moving.
+        clock.audio_mode = 0;
+        null_driver_open();
+    }
+    prepare_driver();
+    return installed;
+}
+
+int32_t select_mode_offline(int32_t mode)
+{
+    if (mode < 0 || mode > 2) return 0;
+    clock.audio_mode = mode;
+    if (mode == 0)
+        null_driver_open();
+    else
+        offline_driver_open(rate_of_mode(mode));
+    prepare_driver();
+    return 1;
+}
+
+void set_tick_rate(int32_t tick_rate)
+{
+    clock.tick_rate = tick_rate > 0 ? tick_rate : 1;
+    clock.ms_per_tick = 1000 / clock.tick_rate;
+}
+
+uint32_t timer_tick(uint32_t interval)
+{
+    if (clock.audio_mode == 0) replayer::pt_tick();
+    return interval;
+}
+
+namespace {
+Uint32 timer_tick_sdl(Uint32 interval) { return timer_tick(interval); }
+}  // namespace
+
+void music_start(int32_t tick_rate)
+{
+    set_tick_rate(tick_rate);
+    if (clock.audio_mode != 0) {
+        SDL_PauseAudio(0);
+    } else {
+        SDL_InitSubSystem(SDL_INIT_TIMER);
+        // A rate above 1000 would ask for a 0 ms timer, which SDL takes as "stop".
+        SDL_SetTimer(static_cast<Uint32>(clock.ms_per_tick > 0 ? clock.ms_per_tick : 1), timer_tick_sdl);
+    }
+}
+
+void audio_callback(void*, uint8_t* stream, int length)
+{
+    const int32_t mode = clock.audio_mode;
+    if (mode == 0 || length <= 0) return;
+    const int32_t sixteen = mode == 2 ? 1 : 0;
+    const int32_t bytes_per_sample = sixteen ? 2 : 1;
+    const int32_t n = length / bytes_per_sample;
+    const int32_t t = samples_per_tick();
+    if (t <= 0) return;  // no clock yet
+
+    int32_t filled = 0;
+    if (clock.leftover != 0) {
+        // The rest of the tick started by the previous call; a tick longer than the whole buffer
+        // carries on into the next call without a new tick.
+        int32_t first = clock.leftover < n ? clock.leftover : n;
+        mixer_render(stream, first, sixteen);
+        clock.leftover -= first;
+        filled = first;
+        if (clock.leftover > 0) goto done;
+    }
+    while (filled + t <= n) {
+        replayer::pt_tick();
+        mixer_render(stream + filled * bytes_per_sample, t, sixteen);
+        filled += t;
+    }
+    replayer::pt_tick();
+    mixer_render(stream + filled * bytes_per_sample, n - filled, sixteen);
+    clock.leftover = t - (n - filled);
+
+done:
+    if (sixteen)
+        apply_output_gain(std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(n)));
+    else
+        apply_output_gain(std::span<uint8_t>(stream, static_cast<std::size_t>(n)));
+}
+
+void audio_reset()
+{
+    clock = ClockState{};
+    sound_driver_reset();
+    mixer_reset();
+    replayer::replayer_reset();
+}
 
 }  // namespace audio

@@ -1,14 +1,55 @@
-// Audio mode selection and the clock that drives the replayer.
+// Audio mode selection, the start of the music and the clocks that drive the replayer.
+//
+// The demo: sound_select_mode() (reads the mode word from standard input and installs a driver),
+// replayer::music_load(...), music_start(54). SDL then calls audio_callback on its audio thread.
+//
+// Offline rendering (tools and tests), with no audio device and no SDL at all:
+//     audio::audio_reset();                    // every audio and replayer state record to start
+//     audio::select_mode_offline(2);           // mode 2: 44100 Hz signed 16-bit mono
+//     replayer::music_load(image, size);
+//     audio::set_tick_rate(54);                // the clock, without unpausing a device
+//     audio::audio_callback(nullptr, buf, 4096);  // repeatedly, 2048 samples each, in sequence
+// Each call renders exactly what SDL's audio thread would receive in that call, output gain applied.
 #pragma once
 #include <cstdint>
 
 namespace audio {
 
-// Prints an empty prompt line, reads one word from standard input and installs
-// the matching sound driver; 1 when a driver is installed.
+// Prints an empty prompt line, reads one word from standard input and installs the matching
+// driver: "0" null driver with the timer clock, "1" SDL at 22050 Hz unsigned 8-bit, "2" SDL at
+// 44100 Hz signed 16-bit. Returns 1 when the asked-for driver was installed. On any other answer,
+// or when the device does not open, returns 0 after falling back to the null driver and mode 0,
+// so that the music (and with it the demo's timeline) still runs, silently.
 int32_t sound_select_mode();
 
-// Starts the replayer's clock at tick_rate ticks per second.
+// Mode 1 or 2 with the SDL driver's operations but no device (output reaches only the buffers
+// passed to audio_callback); mode 0 installs the null driver. Prepares the driver as
+// sound_select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
+int32_t select_mode_offline(int32_t mode);
+
+// Starts the replayer's clock: sets the tick rate, then unpauses the audio device (modes 1, 2)
+// or starts an SDL timer calling the replayer every 1000 / tick_rate ms (mode 0).
 void music_start(int32_t tick_rate);
+
+// Sets the tick rate only, for callers that drive audio_callback themselves. Rates below 1 become
+// 1; rates that would make a tick shorter than one sample become one sample per tick.
+void set_tick_rate(int32_t tick_rate);
+
+// The SDL audio callback: fills length bytes of stream (mode 1: unsigned 8-bit samples, mode 2:
+// signed 16-bit), running the replayer at the exact sample positions where ticks fall. Mode 0:
+// does nothing. No allocation, no locking, no floating point beyond the mixer's set_period.
+void audio_callback(void* user_data, uint8_t* stream, int length);
+
+// The null mode's timer callback: one replayer tick in mode 0. Returns interval.
+uint32_t timer_tick(uint32_t interval);
+
+int32_t audio_mode();
+int32_t samples_per_tick();
+// Samples of the last started tick still to be rendered by the next callback.
+int32_t leftover();
+
+// Every audio and replayer state record back to program start: mode 0, no driver, the mixer's
+// start state, no tick rate, no leftover, and the replayer as before any load.
+void audio_reset();
 
 }  // namespace audio

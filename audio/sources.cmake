@@ -1,3 +1,5 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
+    audio/mixer.cpp
+    audio/sound_driver.cpp
     audio/audio_mode.cpp
     audio/output_gain.cpp)

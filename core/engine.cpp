@@ -20,7 +20,7 @@ void push_audio_answer(std::FILE* stream)
 
 void engine_prepare()
 {
-    replayer::music_load(assets::module_data);
+    replayer::music_load(assets::module_data, assets::module_data_size);
     scenes::glow_setup(frame_width, frame_height);
     shapes::shape_anim_init();
     scenes::build_division_table();

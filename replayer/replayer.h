@@ -1,17 +1,65 @@
-// The module replayer: loading, the tick engine and the song position.
+// The module replayer: the tick engine, its effects and the song position.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace replayer {
 
-// Parses the module image in place and resets the replayer; 1 on success, 0 on failure.
-int32_t music_load(uint8_t* image);
+struct ChannelState {
+    int32_t period;
+    int32_t target_period;
+    int32_t portamento_speed;
+    int32_t glissando;
+    int32_t note;
+    int32_t finetune;
+    int32_t sample;
+    int32_t volume;
+    int32_t panning;
+    int32_t vibrato_position, vibrato_depth, vibrato_speed;
+    int32_t tremolo_position, tremolo_depth, tremolo_speed;
+    int32_t pattern_delay;
+    int32_t loop_row, loop_count;
+};
 
-// order x 100 + row; -37 before the first tick, 0 when no module is loaded.
+struct ReplayerState {
+    int32_t speed;
+    int32_t tick;
+    // The two words behind music_position: written only by the thread that ticks the replayer,
+    // read by the main thread once per frame without a lock.
+    std::atomic<int32_t> row;
+    std::atomic<int32_t> order_position;
+    int32_t break_row;
+    int32_t current_pattern;
+    const uint8_t* current_row;
+    const int16_t* vibrato_waveform;
+    const int16_t* tremolo_waveform;
+    int16_t ramp_wave[64];
+    int16_t random_wave[64];
+    uint8_t default_panning[32];
+    ChannelState channels[32];
+};
+
+extern const int16_t sine_wave[64];
+extern const int16_t square_wave[64];
+
+ReplayerState& replayer_state();
+
+// Loads the module image of size bytes (decoded in place, so loaded once) and resets the
+// replayer; 1 on success, 0 on failure (see module.h for last_error). The position becomes 0.
+int32_t music_load(uint8_t* image, std::size_t size);
+
+// order x 100 + row; -37 after a load until the first tick, 0 when no module is loaded.
 // Safe to call from any thread.
 int32_t music_position();
 
-// Returns the replayer to its state before any load (for tests).
+// Resets the replayer to play the loaded module from its start (order -1, row 63, speed 6).
+void pt_init();
+
+// Plays one tick: advances tick and row and sends the row's notes and effects to the driver.
+void pt_tick();
+
+// Returns the replayer and the module to their state before any load (for tests and tools).
 void replayer_reset();
 
 }  // namespace replayer
