@@ -1,1 +1,3 @@
-list(APPEND MORLAVEX_ENGINE_SOURCES)
+list(APPEND MORLAVEX_ENGINE_SOURCES
+    render3d/matrix.cpp
+    render3d/mesh.cpp)

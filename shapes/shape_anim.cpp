@@ -1,8 +1,171 @@
 // Shape animation: the shape path and the swarms of figures drawn along it.
 #include "shapes/shape_anim.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "assets/catalog.h"
+#include "shapes/raster.h"
+
 namespace shapes {
 
-void shape_anim_init() {}
+ShapeAnimState shape_anim;
+
+namespace {
+
+inline int32_t wmul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t wadd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// Positions wrap around the path as unsigned values, like the index arithmetic they feed.
+inline int32_t path_index(int32_t position)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(position) % static_cast<uint32_t>(path_length));
+}
+
+void build_arcs(ShapeAnimState& st)
+{
+    constexpr double quarter_turn = std::numbers::pi / 2.0;
+    constexpr double step_angle = std::numbers::pi / 56.0;
+    for (int32_t arc = 0; arc < arc_count; ++arc) {
+        // Arcs 0-3 start at k quarter turns and turn counter-clockwise, arcs 4-7 start at
+        // -k quarter turns and turn clockwise. Each step is the difference between successive
+        // points on the unit circle, so step 0 is (0, 0).
+        const bool clockwise = arc >= 4;
+        const int32_t k = clockwise ? arc - 4 : arc;
+        const double a = clockwise ? k * -quarter_turn : k * quarter_turn;
+        double previous_cos = std::cos(a);
+        double previous_sin = std::sin(a);
+        double u = 0.0;
+        for (int32_t j = 0; j < arc_step_count; ++j) {
+            const double phi = clockwise ? a - u : a + u;
+            const double c = std::cos(phi);
+            const double s = std::sin(phi);
+            st.arc_steps[arc][j] = {c - previous_cos, s - previous_sin};
+            previous_cos = c;
+            previous_sin = s;
+            u += step_angle;
+        }
+    }
+}
+
+void build_path(ShapeAnimState& st)
+{
+    double x = 0.0;
+    double y = 0.0;
+    for (int32_t i = 0; i < path_length; ++i) {
+        // The point is stored before its step is added, so point 0 is the origin.
+        st.shape_path[i] = {static_cast<int32_t>(x * 100.0), static_cast<int32_t>(y * 100.0)};
+        const ArcStep& step = st.arc_steps[arc_sequence[i / arc_step_count]][i % arc_step_count];
+        x += step.dx;
+        y += step.dy;
+    }
+}
+
+void pick_trail_offsets(ShapeAnimState& st)
+{
+    for (int32_t i = 0; i < max_trails; ++i) {
+        const int32_t rx = std::rand() % 200;  // x is drawn before y
+        st.trail_offset_x[i] = (rx + 540 * i) % 800 - 300;
+        const int32_t ry = std::rand() % 200;
+        st.trail_offset_y[i] = (ry + 150 * i) % 800 - 300;
+    }
+}
+
+inline int32_t clamp_trails(int32_t count) { return count < 0 ? 0 : (count > max_trails ? max_trails : count); }
+
+}  // namespace
+
+void shape_anim_init_from(std::span<const uint8_t> octagon_record, std::span<const uint8_t> winged_record)
+{
+    ShapeAnimState& st = shape_anim;
+    st.octagon = shape_load(octagon_record);
+    st.winged = shape_load(winged_record);
+    build_arcs(st);
+    build_path(st);
+    pick_trail_offsets(st);
+}
+
+void shape_anim_init()
+{
+    shape_anim_init_from({assets::octagon_shape, assets::octagon_shape_size},
+                         {assets::winged_shape, assets::winged_shape_size});
+}
+
+void shape_anim_reset()
+{
+    ShapeAnimState& st = shape_anim;
+    st.octagon.reset();
+    st.winged.reset();
+    for (auto& arc : st.arc_steps) arc.fill({});
+    st.shape_path.fill({});
+    st.trail_offset_x.fill(0);
+    st.trail_offset_y.fill(0);
+    st.transform = {};
+}
+
+void map_shape_vertex(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
+{
+    const ShapeTransform& tr = shape_anim.transform;
+    const int32_t mx = wadd(wmul(tr.matrix_xx, x), wmul(tr.matrix_xy, y)) >> 12;
+    const int32_t my = wadd(wmul(tr.matrix_yx, x), wmul(tr.matrix_yy, y)) >> 12;
+    // The model's y axis points up the screen; offsets and the screen's y grow downwards.
+    screen_x = wadd(wadd(tr.offset_x, wmul(tr.scale, mx) >> 14), 640);
+    screen_y = wadd(static_cast<int32_t>(static_cast<uint32_t>(tr.offset_y) -
+                                         static_cast<uint32_t>(wmul(tr.scale, my) >> 14)),
+                    400);
+}
+
+void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
+{
+    ShapeAnimState& st = shape_anim;
+    if (!st.octagon) return;
+    count = clamp_trails(count);
+    ShapeTransform& tr = st.transform;
+    for (int32_t i = 0; i < count; ++i) {
+        tr.matrix_xx = tr.matrix_yy = 4096;
+        tr.matrix_xy = tr.matrix_yx = 0;
+        // One path point every 20 to 23 ms, trails 35 points apart.
+        int32_t position = wadd(t / (20 + i / 5), 35 * i);
+        for (int32_t j = 0; j < copies_per_trail; ++j) {
+            position = path_index(wadd(position, 4));
+            tr.offset_x = st.trail_offset_x[i] + st.shape_path[position].x;
+            tr.offset_y = st.trail_offset_y[i] + st.shape_path[position].y;
+            tr.scale = 4 + (j / 6) % 4;
+            shape_draw(*st.octagon, target, map_shape_vertex);
+        }
+    }
+}
+
+void draw_oriented_shapes(std::span<uint8_t> target, int32_t t, int32_t count)
+{
+    ShapeAnimState& st = shape_anim;
+    if (!st.winged) return;
+    count = clamp_trails(count);
+    ShapeTransform& tr = st.transform;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t position = path_index(wadd(t / (20 + i / 5), 35 * i));
+        for (int32_t j = 0; j < copies_per_trail; ++j) {
+            const int32_t next = path_index(position + 5);
+            // Turn the figure's +x axis along the chord to the point five ahead.
+            const int32_t dx = st.shape_path[next].x - st.shape_path[position].x;
+            const int32_t dy = st.shape_path[next].y - st.shape_path[position].y;
+            tr.matrix_xx = tr.matrix_yy = 160 * dx;
+            tr.matrix_xy = 160 * dy;
+            tr.matrix_yx = -160 * dy;
+            tr.scale = 11;
+            tr.offset_x = st.trail_offset_x[i] + st.shape_path[next].x;
+            tr.offset_y = st.trail_offset_y[i] + st.shape_path[next].y;
+            shape_draw(*st.winged, target, map_shape_vertex);
+            position = next;
+        }
+    }
+}
 
 }  // namespace shapes

@@ -1,2 +1,5 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
-    shapes/shape_anim.cpp)
+    shapes/shape.cpp
+    shapes/raster.cpp
+    shapes/shape_anim.cpp
+    shapes/cgm.cpp)

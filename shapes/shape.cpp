@@ -1,0 +1,107 @@
+// Flat vector figures: the Shape record format and its loader.
+#include "shapes/shape.h"
+
+#include <cstdio>
+
+namespace shapes {
+
+namespace {
+
+const char* last_error = "";
+
+constexpr uint8_t record_end = 255;
+constexpr int32_t max_record_colours = shape_palette_size - 1;  // 199 besides entry 0
+
+// Reads a record from any byte source; next(byte) returns false at the end of the data.
+// Stops at the end of the data instead of reading on: a record cut short is rejected.
+template <typename Next>
+std::unique_ptr<Shape> parse_record(Next&& next)
+{
+    auto shape = std::make_unique<Shape>();
+    uint8_t byte = 0;
+    if (!next(byte)) {
+        last_error = "the shape record is empty";
+        return nullptr;
+    }
+    const int32_t colours = byte;
+    if (colours > max_record_colours) {
+        last_error = "the shape record declares more than 199 colours";
+        return nullptr;
+    }
+    shape->palette_count = colours;
+    for (int32_t k = 1; k <= colours; ++k) {
+        uint8_t r = 0, g = 0, b = 0;
+        if (!next(r) || !next(g) || !next(b)) {
+            last_error = "the shape record ends inside its palette";
+            return nullptr;
+        }
+        shape->palette[k] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    }
+    for (;;) {
+        uint8_t colour = 0;
+        if (!next(colour)) {
+            last_error = "the shape record ends before its terminator";
+            return nullptr;
+        }
+        if (colour == record_end) break;
+        uint8_t count = 0;
+        if (!next(count)) {
+            last_error = "the shape record ends inside a primitive";
+            return nullptr;
+        }
+        ShapePrimitive primitive;
+        primitive.kind = kind_filled;
+        primitive.fill_colour = colour;
+        primitive.triangle_count = count;
+        primitive.triangles.resize(static_cast<std::size_t>(count) * 3);
+        for (ShapePoint& vertex : primitive.triangles) {
+            uint8_t bytes[4];
+            for (uint8_t& b : bytes) {
+                if (!next(b)) {
+                    last_error = "the shape record ends inside a primitive";
+                    return nullptr;
+                }
+            }
+            // Big-endian signed 16-bit, 16384 = 1.0, becomes 16.16 by a factor of 4.
+            vertex.x = static_cast<int16_t>((bytes[0] << 8) | bytes[1]) * 4;
+            vertex.y = static_cast<int16_t>((bytes[2] << 8) | bytes[3]) * 4;
+        }
+        shape->primitives.push_back(std::move(primitive));
+    }
+    last_error = "";
+    return shape;
+}
+
+}  // namespace
+
+const char* shape_error() { return last_error; }
+void set_shape_error(const char* message) { last_error = message; }
+
+std::unique_ptr<Shape> shape_load(std::span<const uint8_t> record)
+{
+    std::size_t at = 0;
+    return parse_record([&](uint8_t& byte) {
+        if (at >= record.size()) return false;
+        byte = record[at++];
+        return true;
+    });
+}
+
+std::unique_ptr<Shape> shape_load_file(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        last_error = "the shape file cannot be opened";
+        return nullptr;
+    }
+    auto shape = parse_record([&](uint8_t& byte) {
+        const int c = std::getc(file);
+        if (c == EOF) return false;
+        byte = static_cast<uint8_t>(c);
+        return true;
+    });
+    std::fclose(file);
+    return shape;
+}
+
+}  // namespace shapes
