@@ -31,7 +31,11 @@ constexpr SceneWindow closing_window{2800, 200};
 
 Latches& latches() { return latch_state; }
 
-void timeline_reset() { latch_state = Latches{}; }
+void timeline_reset()
+{
+    latch_state = Latches{};
+    scenes::lookup_scene_reset();  // the blackout state shared by both lookup-map scenes
+}
 
 std::span<uint8_t> timeline_step(int32_t p, int32_t e)
 {

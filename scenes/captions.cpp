@@ -2,12 +2,170 @@
 #include "scenes/captions.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "assets/catalog.h"
 
 namespace scenes {
 
-// Not drawn yet: the frame stays black.
-void caption_schedule_reset() {}
-void build_division_table() {}
-void caption_step(std::span<uint8_t>, int32_t, int32_t) {}
+namespace {
+
+// x, y, strip, start position, duration. Cues 10 to 41 stack eight lines 22 rows apart.
+constexpr CaptionCue initial_schedule[caption_cue_count + 1] = {
+    {95, 58, 0, 100, 3000, -1},    {70, 58, 1, 132, 3000, -1},    {50, 58, 2, 200, 3000, -1},
+    {-8, 170, 3, 700, 6000, -1},   {-8, 170, 4, 800, 6000, -1},   {-8, 170, 5, 900, 6000, -1},
+    {-8, 170, 6, 1000, 6000, -1},  {20, 58, 7, 1132, 4000, -1},   {40, 58, 8, 1200, 4000, -1},
+    {52, 58, 9, 1232, 3000, -1},   {-8, 10, 11, 1300, 700, -1},   {-8, 32, 12, 1302, 700, -1},
+    {-8, 54, 13, 1304, 700, -1},   {-8, 76, 14, 1306, 700, -1},   {-8, 98, 11, 1316, 700, -1},
+    {-8, 120, 12, 1318, 700, -1},  {-8, 142, 13, 1320, 700, -1},  {-8, 164, 14, 1322, 700, -1},
+    {-8, 10, 11, 1400, 700, -1},   {-8, 32, 12, 1402, 700, -1},   {-8, 54, 13, 1404, 700, -1},
+    {-8, 76, 14, 1406, 700, -1},   {-8, 98, 11, 1416, 700, -1},   {-8, 120, 12, 1418, 700, -1},
+    {-8, 142, 13, 1420, 700, -1},  {-8, 164, 14, 1422, 700, -1},  {-8, 10, 11, 1500, 700, -1},
+    {-8, 32, 12, 1502, 700, -1},   {-8, 54, 13, 1504, 700, -1},   {-8, 76, 14, 1506, 700, -1},
+    {-8, 98, 11, 1516, 700, -1},   {-8, 120, 12, 1518, 700, -1},  {-8, 142, 13, 1520, 700, -1},
+    {-8, 164, 14, 1522, 700, -1},  {-8, 10, 11, 1600, 700, -1},   {-8, 32, 12, 1602, 700, -1},
+    {-8, 54, 13, 1604, 700, -1},   {-8, 76, 14, 1606, 700, -1},   {-8, 98, 11, 1616, 700, -1},
+    {-8, 120, 12, 1618, 700, -1},  {-8, 142, 13, 1620, 700, -1},  {-8, 164, 14, 1622, 700, -1},
+    {-8, 88, 19, 300, 4000, -1},   {-8, 88, 20, 400, 4000, -1},   {-8, 88, 21, 500, 2500, -1},
+    {-8, 88, 22, 532, 2500, -1},   {-8, 88, 21, 600, 2500, -1},   {-8, 88, 22, 632, 2500, -1},
+    {92, 1, 24, 2416, 4000, -1},   {-12, 58, 23, 2832, 3000, -1}, {108, 58, 25, 2900, 5000, -1},
+    {0, 0, 0, 0, 0, -1},  // end of the schedule
+};
+
+constexpr int32_t padded_bytes = caption_padded_width * caption_strip_height;
+
+struct CaptionState {
+    CaptionCue schedule[caption_cue_count + 1];
+    alignas(16) uint8_t pad_buffer[padded_bytes];
+    alignas(16) uint8_t blur_buffer[padded_bytes];
+    int32_t division_table[division_rows][256];
+};
+CaptionState state;
+
+// One line of the box filter: n pixels `step` bytes apart. Identical to the running sum that
+// adds the first h terms silently, then adds, then adds and subtracts, then only subtracts,
+// but a window wider than the line never reads outside it.
+inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int32_t radius, const int32_t* t)
+{
+    const int32_t h = radius / 2;
+    int32_t sum = 0;
+    for (int32_t i = 0; i < std::min(h, n); ++i) sum += t[s[i * step]];
+    // x + h enters the window while it is inside the line; x + h - radius leaves it once it is >= 0.
+    const int32_t add_end = std::max(0, n - h);         // x < add_end: column x + h is inside
+    const int32_t sub_begin = std::min(n, radius - h);  // x >= sub_begin: column x + h - radius >= 0
+    int32_t x = 0;
+    for (; x < std::min(add_end, sub_begin); ++x) {
+        sum += t[s[(x + h) * step]];
+        r[x * step] = static_cast<uint8_t>(sum);
+    }
+    for (; x < sub_begin; ++x) r[x * step] = static_cast<uint8_t>(sum);  // window wider than the line
+    for (; x < add_end; ++x) {
+        sum += t[s[(x + h) * step]] - t[s[(x + h - radius) * step]];
+        r[x * step] = static_cast<uint8_t>(sum);
+    }
+    for (; x < n; ++x) {
+        sum -= t[s[(x + h - radius) * step]];
+        r[x * step] = static_cast<uint8_t>(sum);
+    }
+}
+
+// Radii above the table's last row would read past it; the captions never use more than 32.
+inline int32_t table_radius(int32_t radius) { return std::clamp(radius, 1, division_rows - 1); }
+
+}  // namespace
+
+std::span<CaptionCue, caption_cue_count + 1> caption_schedule() { return state.schedule; }
+
+void caption_schedule_reset()
+{
+    for (int32_t i = 0; i <= caption_cue_count; ++i) state.schedule[i] = initial_schedule[i];
+}
+
+void build_division_table()
+{
+    for (int32_t v = 0; v < 256; ++v) {
+        state.division_table[0][v] = 255;
+        for (int32_t d = 1; d < division_rows; ++d) state.division_table[d][v] = v / d;
+    }
+}
+
+const int32_t* division_row(int32_t d) { return state.division_table[d]; }
+
+int32_t caption_radius(int32_t age, int32_t duration_ms)
+{
+    int32_t radius = age <= 199 ? 32 - (31 * age) / 200 : 1;
+    if (age > duration_ms - 300) radius = (age - duration_ms + 300) * 32 / 300;
+    return radius;
+}
+
+void box_blur_horizontal(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_t src_y, int32_t dst_x, int32_t dst_y,
+                         int32_t width, int32_t rows, int32_t stride, int32_t, int32_t radius)
+{
+    radius = table_radius(radius);
+    const int32_t* t = state.division_table[radius];
+    for (int32_t k = 0; k < rows; ++k)
+        blur_line(src + src_x + (src_y + k) * stride, dst + dst_x + (dst_y + k) * stride, 1, width, radius, t);
+}
+
+void box_blur_vertical(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_t src_y, int32_t dst_x, int32_t dst_y,
+                       int32_t width, int32_t rows, int32_t stride, int32_t, int32_t radius)
+{
+    radius = table_radius(radius);
+    const int32_t* t = state.division_table[radius];
+    for (int32_t k = 0; k < width; ++k)
+        blur_line(src + src_x + k + src_y * stride, dst + dst_x + k + dst_y * stride, stride, rows, radius, t);
+}
+
+void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int32_t caption, int32_t x, int32_t y,
+                  int32_t radius)
+{
+    if (radius < 1) radius = 1;
+    if (caption < 0 || caption >= caption_strip_count) return;
+    if (strips.size() < static_cast<size_t>(caption_strip_count * caption_strip_bytes)) return;
+
+    const uint8_t* strip = strips.data() + caption * caption_strip_bytes;
+    uint8_t* padded = radius == 1 ? state.blur_buffer : state.pad_buffer;
+    for (int32_t j = 0; j < caption_strip_height; ++j) {
+        uint8_t* row = padded + j * caption_padded_width;
+        std::memset(row, 0, caption_pad);
+        std::memcpy(row + caption_pad, strip + j * caption_strip_width, caption_strip_width);
+        std::memset(row + caption_pad + caption_strip_width, 0, caption_pad);
+    }
+    if (radius != 1)
+        box_blur_horizontal(state.pad_buffer, state.blur_buffer, 0, 0, 0, 0, caption_padded_width,
+                            caption_strip_height, caption_padded_width, caption_strip_height, radius);
+
+    // Padded columns 0 to 319 go to frame columns x to x + 319 of each row, unclipped, as the
+    // placement intends; only bytes that would fall outside the frame itself are dropped.
+    const int32_t frame_size = static_cast<int32_t>(frame.size());
+    for (int32_t j = 0; j < caption_strip_height; ++j) {
+        const int32_t fy = y + j;
+        if (fy < 0 || fy >= 200) continue;
+        const int32_t base = fy * 320 + x;
+        const int32_t c_begin = std::max(0, -base);
+        const int32_t c_end = std::min(caption_strip_width, frame_size - base);
+        const uint8_t* v = state.blur_buffer + j * caption_padded_width;
+        uint8_t* out = frame.data();
+        for (int32_t c = c_begin; c < c_end; ++c) {
+            if (v[c] != 0) out[base + c] = static_cast<uint8_t>(std::min(out[base + c] + v[c], 255));
+        }
+    }
+}
+
+void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t y, int32_t radius)
+{
+    draw_caption(frame, {assets::caption_strips, assets::caption_strips_size}, caption, x, y, radius);
+}
+
+void caption_step(std::span<uint8_t> frame, int32_t music_position, int32_t elapsed_ms)
+{
+    for (CaptionCue* cue = state.schedule; cue->duration_ms != 0; ++cue) {
+        if (music_position >= cue->start_position && cue->start_ms == -1) cue->start_ms = elapsed_ms;
+        if (cue->start_ms == -1) continue;
+        const int32_t age = elapsed_ms - cue->start_ms;
+        if (age >= cue->duration_ms) continue;
+        draw_caption(frame, cue->caption, cue->x, cue->y, caption_radius(age, cue->duration_ms));
+    }
+}
 
 }  // namespace scenes

@@ -1,11 +1,129 @@
 // The lookup-map scene: pre-rendered views textured live, with a texture reveal and random blackouts.
 #include "scenes/lookup_scene.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/catalog.h"
+#include "core/timeline.h"
 
 namespace scenes {
 
-// Not drawn yet: the frame stays black.
-void lookup_scene_frame(std::span<uint8_t> work, std::span<uint8_t>, int32_t, int32_t) { std::fill(work.begin(), work.end(), 0); }
+namespace {
+
+struct LookupSceneState {
+    LookupSources sources{assets::lookup_map_1, assets::lookup_map_2, assets::lookup_map_3, assets::lookup_map_4,
+                          assets::map_texture};
+    BlackoutState blackout;
+};
+LookupSceneState state;
+
+// The texel plane read in place; the assets are 16-byte aligned and the plane starts at an
+// even offset, and both the PC and the handheld are little-endian.
+using texel_word = uint16_t __attribute__((may_alias));
+
+}  // namespace
+
+LookupSources& lookup_sources() { return state.sources; }
+BlackoutState& blackout_state() { return state.blackout; }
+
+void lookup_scene_reset() { state = LookupSceneState{}; }
+
+bool blackout_check(int32_t position, int32_t base, int32_t elapsed_ms)
+{
+    if (position < base) return false;
+    BlackoutState& b = state.blackout;
+    if (elapsed_ms - b.timer_ms > 30) {
+        b.threshold = std::rand() % 16;
+        b.timer_ms = elapsed_ms;
+    }
+    return b.threshold < position - base;
+}
+
+int32_t lookup_view(int32_t position)
+{
+    if (position < 500) return 1;
+    return ((position % 100) & 32) != 0 ? 1 : 2;
+}
+
+int32_t lookup_brightness_divisor(int32_t elapsed_ms)
+{
+    return static_cast<int32_t>(100.0 + 70.0 * std::sin(0.02 * static_cast<double>(elapsed_ms)));
+}
+
+void build_revealed_texture(std::span<uint8_t> dst, const uint8_t* texture, int32_t age)
+{
+    const int32_t revealed = age / 40;
+    for (int32_t r = 255; r >= 0; --r) {
+        if (revealed > 260 - r)
+            std::memcpy(dst.data() + r * 256, texture + r * 256, 256);
+        else
+            std::memset(dst.data() + r * 256, 0, 256);
+    }
+}
+
+void draw_lookup_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t* texture, int32_t shift,
+                     int32_t divisor)
+{
+    uint8_t* w = work.data();
+    const uint8_t* shade = map;
+    const texel_word* texel = reinterpret_cast<const texel_word*>(map + lookup_pixels);
+    // Adding shift x 256 to (v << 8) + u modulo 65536 moves v and leaves u.
+    const uint32_t offset = static_cast<uint32_t>(shift) << 8;
+
+    if (divisor < 2 || divisor > 255) {
+        for (int32_t i = 0; i < lookup_pixels; ++i) {
+            const uint32_t m = texel[i];
+            if (m == 0xffff) {
+                w[i] = 0;
+                continue;
+            }
+            const int32_t g = shade[i];
+            const int32_t v = texture[(m + offset) & 0xffff] * g / divisor + (g >> 2);
+            w[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+        return;
+    }
+
+    // n / d == (n x ceil(2^32 / d)) >> 32 for every n below 2^16 and d below 2^8: the
+    // reciprocal's error e < d keeps n x e below 2^32. The handheld has no divide instruction.
+    const uint32_t reciprocal = 0xffffffffu / static_cast<uint32_t>(divisor) + 1;
+    for (int32_t i = 0; i < lookup_pixels; ++i) {
+        const uint32_t m = texel[i];
+        if (m == 0xffff) {
+            w[i] = 0;
+            continue;
+        }
+        const uint32_t g = shade[i];
+        const uint32_t n = texture[(m + offset) & 0xffff] * g;
+        const uint32_t v = static_cast<uint32_t>((static_cast<uint64_t>(n) * reciprocal) >> 32) + (g >> 2);
+        w[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+}
+
+void lookup_scene_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t music_position, int32_t elapsed_ms)
+{
+    core::Latches& latches = core::latches();
+    if (latches.reveal_start_ms == -1) latches.reveal_start_ms = elapsed_ms;
+
+    if (blackout_check(music_position, 648, elapsed_ms)) {
+        std::memset(work.data(), 0, lookup_pixels);
+        return;
+    }
+
+    const LookupSources& src = state.sources;
+    const uint8_t* view = lookup_view(music_position) == 1 ? src.map_1 : src.map_2;
+    const int32_t divisor = lookup_brightness_divisor(elapsed_ms);
+    const int32_t shift = elapsed_ms / 20;
+
+    const int32_t age = elapsed_ms - latches.reveal_start_ms;
+    const uint8_t* texture = src.texture;
+    if (age < reveal_ms) {
+        build_revealed_texture(scratch.first(65536), src.texture, age);
+        texture = scratch.data();
+    }
+    draw_lookup_map(work, view, texture, shift, divisor);
+}
 
 }  // namespace scenes
