@@ -1,11 +1,108 @@
 // The animated lookup-map scene: a film loop, then a scrolling texture, with falling dust.
 #include "scenes/film_loop.h"
 
-#include <algorithm>
+#include <cmath>
+
+#include "assets/catalog.h"
+#include "core/timeline.h"
+#include "scenes/dust.h"
 
 namespace scenes {
 
-// Not drawn yet: the frame stays black.
-void film_loop_frame(std::span<uint8_t> work, int32_t, int32_t) { std::fill(work.begin(), work.end(), 0); }
+namespace {
+
+constexpr int32_t pixels = 64000;
+constexpr uint16_t background = 0xffff;
+
+inline uint16_t texel_index(const uint8_t* map, int32_t p)
+{
+    const uint8_t* t = map + pixels + 2 * p;
+    return static_cast<uint16_t>(t[0] | (t[1] << 8));
+}
+
+inline uint8_t clamp_byte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Whether every index offset + 0 .. offset + 65534 lies inside the texture.
+inline bool layer_inside(int32_t offset, size_t size)
+{
+    return offset >= 0 && static_cast<size_t>(offset) + 65535 <= size;
+}
+
+template <bool checked>
+void scroll_pixels(uint8_t* out, const uint8_t* map, std::span<const uint8_t> texture, int32_t p1, int32_t p2,
+                   int32_t kb, int32_t kd)
+{
+    const uint8_t* tex = texture.data();
+    const int64_t size = static_cast<int64_t>(texture.size());
+    for (int32_t p = 0; p < pixels; ++p) {
+        const uint16_t i = texel_index(map, p);
+        if (i == background) {
+            out[p] = 0;
+            continue;
+        }
+        int32_t c, d;
+        if constexpr (checked) {
+            const int64_t a = static_cast<int64_t>(p1) + i;
+            const int64_t b = static_cast<int64_t>(p2) + i;
+            c = (a >= 0 && a < size) ? tex[a] : 0;
+            d = (b >= 0 && b < size) ? tex[b] : 0;
+        } else {
+            c = tex[p1 + i];
+            d = tex[p2 + i];
+        }
+        out[p] = clamp_byte((map[p] >> 1) - ((d * kd) >> 9) + ((c * kb) >> 7));
+    }
+}
+
+}  // namespace
+
+int32_t film_frame_index(int32_t e) { return (e / 100) % 29; }
+
+bool scroll_uses_second_view(int32_t p) { return ((p % 100) & 16) != 0; }
+
+void film_texture_pixels(std::span<uint8_t> work, const uint8_t* map, const uint8_t* frame, int32_t kb)
+{
+    uint8_t* out = work.data();
+    for (int32_t p = 0; p < pixels; ++p) {
+        const uint16_t i = texel_index(map, p);
+        out[p] = i == background ? 0 : clamp_byte(((frame[i] * kb) >> 6) + (map[p] >> 1));
+    }
+}
+
+void scroll_texture_pixels(std::span<uint8_t> work, const uint8_t* map, std::span<const uint8_t> texture,
+                           int32_t p1, int32_t p2, int32_t kb, int32_t kd)
+{
+    // The trailing layer starts up to ten rows before the texture during the first 181 ms;
+    // only such frames pay for the bounds test.
+    if (layer_inside(p1, texture.size()) && layer_inside(p2, texture.size()))
+        scroll_pixels<false>(work.data(), map, texture, p1, p2, kb, kd);
+    else
+        scroll_pixels<true>(work.data(), map, texture, p1, p2, kb, kd);
+}
+
+void film_loop_frame(std::span<uint8_t> work, int32_t p, int32_t e)
+{
+    int32_t& scroll_start = core::latches().scroll_start_ms;
+    if (p > 2499 && scroll_start == -1) scroll_start = e;
+
+    const double ed = static_cast<double>(e);
+    const double s = std::sin(ed * (1.0 / 500));
+    const int32_t kb = static_cast<int32_t>(84 * std::sin(ed * (1.0 / 150)) + 120);
+    const int32_t kd = static_cast<int32_t>(84 * std::sin(ed * (1.0 / 130)) + 120);
+
+    if (p <= 2499) {
+        const uint8_t* frame = assets::anim_texture_frames + static_cast<size_t>(film_frame_index(e)) * 65536;
+        film_texture_pixels(work, assets::lookup_map_5, frame, kb);
+    } else {
+        const int32_t t = e - scroll_start;
+        const int32_t row1 = (t / 20) % 999;
+        const int32_t p1 = row1 * 256 + static_cast<int32_t>(30 * s);
+        const int32_t row2 = ((t - 200) / 20) % 999;
+        const int32_t p2 = row2 * 256 + static_cast<int32_t>(20 * s + 0.2);
+        const uint8_t* map = scroll_uses_second_view(p) ? assets::lookup_map_6 : assets::lookup_map_5;
+        scroll_texture_pixels(work, map, {assets::scroll_texture, assets::scroll_texture_size}, p1, p2, kb, kd);
+    }
+    dust_apply(work, e);
+}
 
 }  // namespace scenes

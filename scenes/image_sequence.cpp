@@ -2,10 +2,56 @@
 #include "scenes/image_sequence.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "assets/catalog.h"
 
 namespace scenes {
 
-// Not drawn yet: the frame stays black.
-void image_sequence_frame(std::span<uint8_t> work, int32_t, int32_t) { std::fill(work.begin(), work.end(), 0); }
+namespace {
+
+constexpr int32_t stride = 320;
+
+constexpr const uint8_t* stage_images[3] = {assets::sequence_image_1, assets::sequence_image_2,
+                                            assets::sequence_image_3};
+constexpr const uint8_t* stage_sprites[3] = {assets::sequence_sprite_1, assets::sequence_sprite_2,
+                                             assets::sequence_sprite_3};
+
+}  // namespace
+
+int32_t image_sequence_stage(int32_t p)
+{
+    if (p <= 2241) return 0;
+    if (p <= 2319) return 1;
+    return 2;
+}
+
+void sprite_add_pixels(std::span<uint8_t> target, const uint8_t* sprite, int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0 || x + sprite_width > stride) return;
+    if (static_cast<size_t>(y + sprite_height) * stride > target.size()) return;
+    for (int32_t r = 0; r < sprite_height; ++r) {
+        uint8_t* out = target.data() + static_cast<size_t>(y + r) * stride + x;
+        const uint8_t* in = sprite + r * sprite_width;
+        // A sprite pixel of 0 adds nothing, so every pixel can take the saturating add.
+        for (int32_t c = 0; c < sprite_width; ++c)
+            out[c] = static_cast<uint8_t>(std::min(255, out[c] + in[c]));
+    }
+}
+
+void sprite_add(std::span<uint8_t> target, int32_t index, int32_t x, int32_t y)
+{
+    if (index < 0 || index > 2) return;
+    sprite_add_pixels(target, stage_sprites[index], x, y);
+}
+
+void image_sequence_frame(std::span<uint8_t> work, int32_t p, int32_t e)
+{
+    const int32_t stage = image_sequence_stage(p);
+    std::memcpy(work.data(), stage_images[stage], 64000);
+    (void)e;
+    // The sprite blinks with bit 2 of the row: on for rows 4-7, 12-15, ...
+    if (((p % 100) & 4) != 0) sprite_add(work, stage, 0, 60);
+}
 
 }  // namespace scenes

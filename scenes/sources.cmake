@@ -1,5 +1,6 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
     scenes/captions.cpp
+    scenes/dust.cpp
     scenes/film_grain.cpp
     scenes/film_loop.cpp
     scenes/gallery.cpp

@@ -1,1 +1,6 @@
 # tests: scenes
+morlavex_test(test_scenes
+    ${CMAKE_CURRENT_SOURCE_DIR}/scenes/test_glow.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scenes/test_dust.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scenes/test_sprites.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scenes/test_film_loop.cpp)
