@@ -6,6 +6,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-}
+# The end-to-end tests also need Xvfb, xdotool, ImageMagick, ffmpeg and Python.
+MORLAVEX_EXTRA_PACKAGES="${MORLAVEX_EXTRA_PACKAGES:-} $(grep -v '^#' "$root/scripts/packages-test.txt" | tr '\n' ' ')"
+export MORLAVEX_EXTRA_PACKAGES
 case "$mode" in
 "")
     "$root/scripts/setup.sh"

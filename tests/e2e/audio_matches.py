@@ -1,0 +1,85 @@
+"""The real program's sound equals the capture's: build/morlavex runs for about ten seconds with SDL's
+disk audio driver, and what the driver wrote, once converted from the format it chose, equals the
+start of the capture's audio.wav sample for sample."""
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+from e2e_lib import check, fail, read_wav, require_module, run, workdir
+
+demo, capture = sys.argv[1], sys.argv[2]
+require_module(capture)
+out = workdir("audio")
+
+result = run([capture, "--out", out, "--no-frames", "--seconds", "16"])
+check(result.returncode == 0, "capture failed: " + result.stderr)
+_, _, _, reference = read_wav(os.path.join(out, "audio.wav"))
+
+raw = os.path.join(out, "disk.raw")
+env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
+process = subprocess.Popen([demo], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, env=env)
+time.sleep(10)
+check(process.poll() is None, "morlavex ended by itself: " + process.stderr.read().decode())
+process.send_signal(signal.SIGTERM)
+try:
+    status = process.wait(timeout=10)
+except subprocess.TimeoutExpired:
+    process.kill()
+    fail("morlavex did not end after SIGTERM")
+check(status == 0, "morlavex ended with status %d" % status)
+with open(raw, "rb") as f:
+    data = f.read()
+check(len(data) > 44100, "the disk driver wrote only %d bytes" % len(data))
+
+
+def decode(data, kind, channels):
+    """Mono 16-bit samples from what the driver wrote; None when the channels disagree."""
+    size = 2 if kind == "s16" else 4
+    count = len(data) // (size * channels)
+    values = struct.unpack("<%d%s" % (count * channels, "h" if kind == "s16" else "f"),
+                           data[:count * size * channels])
+    if kind == "f32":
+        # SDL converts 16-bit to float by dividing by 32768, which is exact.
+        values = [int(round(v * 32768.0)) for v in values]
+    if channels == 1:
+        return list(values)
+    left, right = values[0::2], values[1::2]
+    return list(left) if left == right else None
+
+
+def align_and_compare(samples):
+    """Length of the stretch that equals the reference after the silence before the music."""
+    first = next((i for i, v in enumerate(samples) if v), None)
+    start = next((i for i, v in enumerate(reference) if v), None)
+    if first is None or start is None:
+        return 0
+    offset = first - start  # silence the device played while paused, before the first callback
+    if offset < 0:
+        return 0
+    n = min(len(samples) - offset, len(reference))
+    same = 0
+    while same < n and samples[offset + same] == reference[same]:
+        same += 1
+    return same if same == n else -same
+
+
+tried = []
+for kind, channels in (("s16", 1), ("s16", 2), ("f32", 1), ("f32", 2)):
+    samples = decode(data, kind, channels)
+    if samples is None:
+        tried.append("%s x%d: channels differ" % (kind, channels))
+        continue
+    same = align_and_compare(samples)
+    if same > 0:
+        seconds = same / 44100
+        check(seconds >= 6, "only %.2f s of the program's audio could be compared" % seconds)
+        print("program audio (%s, %d channels) equals the capture's for %.2f s" % (kind, channels,
+                                                                                   seconds))
+        sys.exit(0)
+    tried.append("%s x%d: %s" % (kind, channels,
+                                 "first difference at sample %d" % -same if same < 0 else "silent"))
+fail("the program's audio does not match the capture's (" + "; ".join(tried) + ")")
