@@ -1,11 +1,32 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs the demo in a window.
+# Sets up and builds, then runs the demo in a window; without a display, records it to out/ instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the demo cannot open its window." >&2
-    exit 1
-fi
 cd "$root"
-exec ./build/morlavex "$@"
+build_dir=${MORLAVEX_BUILD_DIR:-build}
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "./$build_dir/morlavex" "$@"
+fi
+
+# No display: the demo is recorded frame-exactly by morlavex-capture; arguments go to it
+# (for example --from 1800 --to 2199).
+echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the demo is recorded to out/ instead of shown." >&2
+if ! command -v ffmpeg >/dev/null 2>&1; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 && sudo=(sudo)
+    if [ "$(id -u)" -eq 0 ] || [ ${#sudo[@]} -gt 0 ]; then
+        echo "run.sh: installing ffmpeg to write a video" >&2
+        { "${sudo[@]}" apt-get update -qq &&
+            DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends ffmpeg >/dev/null; } ||
+            echo "run.sh: ffmpeg could not be installed" >&2
+    fi
+fi
+mkdir -p out
+if command -v ffmpeg >/dev/null 2>&1; then
+    "./$build_dir/morlavex-capture" --out out/capture --no-frames --scale 3 --video out/morlavex.mkv "$@"
+    echo "run.sh: the demo with its music is in $root/out/morlavex.mkv"
+else
+    "./$build_dir/morlavex-capture" --out out/frames "$@"
+    echo "run.sh: without ffmpeg the demo is in $root/out/frames/: frame_NNNNN.png (50 per second) and audio.wav"
+fi
