@@ -1,0 +1,85 @@
+// Per-tick traces of this replayer and of libxmp on the same module image, for comparisons.
+#include "tests/replayer/trace.h"
+
+#include <xmp.h>
+
+#include "audio/audio_mode.h"
+#include "audio/sound_driver.h"
+#include "replayer/replayer.h"
+
+namespace modtest {
+
+namespace {
+
+TraceStep snapshot{};
+bool first_voice_of_tick = false;
+void (*null_select_voice)(int32_t) = nullptr;
+
+void snapshot_select_voice(int32_t v)
+{
+    if (first_voice_of_tick && replayer::replayer_state().tick == 0) {
+        snapshot = {replayer::replayer_state().order_position.load(), replayer::replayer_state().row.load()};
+    }
+    first_voice_of_tick = false;
+    null_select_voice(v);
+}
+
+}  // namespace
+
+std::vector<TraceStep> engine_played_trace(const std::vector<uint8_t>& image, int ticks)
+{
+    std::vector<uint8_t> copy = image;
+    audio::audio_reset();
+    audio::select_mode_offline(0);
+    null_select_voice = audio::sound_driver.select_voice;
+    audio::sound_driver.select_voice = snapshot_select_voice;
+    std::vector<TraceStep> out;
+    if (!replayer::music_load(copy.data(), copy.size())) return out;
+    for (int i = 0; i < ticks; ++i) {
+        first_voice_of_tick = true;
+        replayer::pt_tick();
+        out.push_back(snapshot);
+    }
+    audio::audio_reset();
+    return out;
+}
+
+std::vector<int> engine_position_trace(const std::vector<uint8_t>& image, int ticks)
+{
+    std::vector<uint8_t> copy = image;
+    audio::audio_reset();
+    audio::select_mode_offline(0);
+    std::vector<int> out;
+    if (!replayer::music_load(copy.data(), copy.size())) return out;
+    for (int i = 0; i < ticks; ++i) {
+        replayer::pt_tick();
+        out.push_back(replayer::music_position());
+    }
+    audio::audio_reset();
+    return out;
+}
+
+std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks)
+{
+    std::vector<TraceStep> out;
+    xmp_context ctx = xmp_create_context();
+    std::vector<uint8_t> copy = image;
+    if (xmp_load_module_from_memory(ctx, copy.data(), static_cast<long>(copy.size())) != 0) {
+        xmp_free_context(ctx);
+        return out;
+    }
+    xmp_start_player(ctx, 44100, XMP_FORMAT_MONO);
+    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
+    for (int i = 0; i < ticks; ++i) {
+        if (xmp_play_frame(ctx) != 0) break;
+        xmp_frame_info fi;
+        xmp_get_frame_info(ctx, &fi);
+        out.push_back({fi.pos, fi.row});
+    }
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+    return out;
+}
+
+}  // namespace modtest

@@ -1,0 +1,23 @@
+// Per-tick traces of this replayer and of libxmp on the same module image, for comparisons.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace modtest {
+
+struct TraceStep {
+    int order;
+    int row;
+    bool operator==(const TraceStep&) const = default;
+};
+
+// This replayer on a copy of image, null driver: the (order, row) being played on each of ticks
+// ticks, taken when the row's first tick begins processing (so before its own B, D or E6 act).
+std::vector<TraceStep> engine_played_trace(const std::vector<uint8_t>& image, int ticks);
+// music_position after each of ticks ticks, split into (position / 100, position % 100).
+std::vector<int> engine_position_trace(const std::vector<uint8_t>& image, int ticks);
+
+// libxmp in ProTracker mode, one xmp_play_frame per tick: (pos, row) of each frame played.
+std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks);
+
+}  // namespace modtest
