@@ -1,15 +1,93 @@
 // The glyph gallery: five 3D glyphs over a backdrop, the glow from 2000, and the border overlay.
 #include "scenes/gallery.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "assets/catalog.h"
+#include "core/timeline.h"
+#include "render3d/matrix.h"
+#include "render3d/mesh.h"
+#include "scenes/glow.h"
 
 namespace scenes {
 
-// Not drawn yet: the frame stays black.
-void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t, int32_t)
+namespace {
+
+constexpr int32_t frame_bytes = 64000;
+
+struct Glyph {
+    const uint8_t* record;
+    size_t size;
+    float x;  // units
+};
+
+// Drawing order; the first glyph mesh is used twice. Spin lag 80 ms and rocking lead 99 ms per glyph.
+const Glyph glyphs[5] = {
+    {assets::glyph_mesh_1, assets::glyph_mesh_1_size, -2.2f},
+    {assets::glyph_mesh_4, assets::glyph_mesh_4_size, -0.6f},
+    {assets::glyph_mesh_2, assets::glyph_mesh_2_size, 0.4f},
+    {assets::glyph_mesh_3, assets::glyph_mesh_3_size, 1.2f},
+    {assets::glyph_mesh_1, assets::glyph_mesh_1_size, 2.6f},
+};
+
+}  // namespace
+
+void gallery_shade_table(std::span<uint8_t, 256> shade)
 {
-    std::fill(work.begin(), work.end(), 0);
-    std::fill(scratch.begin(), scratch.begin() + 64000, 0);
+    for (int32_t k = 0; k < 256; ++k) shade[k] = (k & 60) == 0 ? 240 : 0;
+}
+
+void gallery_place_glyph(int32_t j, int32_t t, int32_t e)
+{
+    const double ta = t * (1.0 / 400);
+    const double tb = t * (1.0 / 700);
+    // A damped swing: amplitude 140 / 30 units at t = 0, falling as 1 / (tb^2 + 30).
+    const float y = static_cast<float>((140 * std::cos(j * (1.0 / 3) + ta)) * (1 / (tb * tb + 30)) - 0.1);
+    render3d::matrix_identity();
+    render3d::matrix_translate(glyphs[j].x, y, -13.0f);
+    render3d::matrix_rotate_y(static_cast<float>((e - 80 * j) * (1.0 / 400)));
+    render3d::matrix_rotate_x(static_cast<float>(std::sin((e + 99 * j) * (1.0 / 990)) * 0.1));
+}
+
+int32_t gallery_glow_level(int32_t p, int32_t g)
+{
+    const int32_t q = p - 2000;
+    const int32_t rows = (q % 100) + 64 * (q / 100);
+    return g / 80 + 80 * (rows / 16);
+}
+
+void gallery_overlay_pass(std::span<uint8_t> out, const uint8_t* overlay)
+{
+    uint8_t* o = out.data();
+    for (int32_t p = 0; p < frame_bytes; ++p) o[p] = overlay[p] != 255 ? overlay[p] : o[p];
+}
+
+void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
+{
+    std::memcpy(work.data(), assets::gallery_backdrop, frame_bytes);
+    core::Latches& latch = core::latches();
+    if (latch.gallery_start_ms == -1) latch.gallery_start_ms = e;
+    const int32_t t = e - latch.gallery_start_ms;
+
+    const std::span<uint8_t, 256> shade = scratch.first<256>();
+    gallery_shade_table(shade);
+    render3d::zbuffer_clear();
+    for (int32_t j = 0; j < 5; ++j) {
+        gallery_place_glyph(j, t, e);
+        render3d::mesh_render(render3d::mesh_view({glyphs[j].record, glyphs[j].size}), work, shade);
+    }
+
+    std::span<uint8_t> out = work;
+    if (p >= 2000) {
+        if (latch.glow_start_ms == -1) latch.glow_start_ms = e;
+        const int32_t g = e - latch.glow_start_ms;
+        // The halos go onto a copy, so they never feed back into this frame's samples.
+        std::memcpy(scratch.data(), work.data(), frame_bytes);
+        glow_apply(scratch.first(frame_bytes), work, gallery_glow_level(p, g));
+        out = scratch.first(frame_bytes);
+    }
+    gallery_overlay_pass(out, assets::gallery_overlay);
 }
 
 }  // namespace scenes

@@ -6,6 +6,20 @@
 namespace scenes {
 
 // Draws into work; from position 2000 the glow output goes to the first 64000 bytes of scratch.
+// The first 256 bytes of scratch hold the contour shade table while the glyphs are drawn.
 void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t music_position, int32_t elapsed_ms);
+
+// The contour table: 240 where (k & 60) == 0, a line at every whole unit of depth; 0 elsewhere.
+void gallery_shade_table(std::span<uint8_t, 256> shade);
+
+// Builds current_matrix for glyph j (0 to 4) at age t of the scene and elapsed_ms e.
+void gallery_place_glyph(int32_t j, int32_t t, int32_t e);
+
+// The glow level g ms after the glow began at music_position (2000 or later): one step every
+// 80 ms and 80 more every 16 pattern rows.
+int32_t gallery_glow_level(int32_t music_position, int32_t g);
+
+// Lays the border over out: every overlay byte other than 255 replaces the pixel.
+void gallery_overlay_pass(std::span<uint8_t> out, const uint8_t* overlay);
 
 }  // namespace scenes

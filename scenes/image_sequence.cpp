@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "shapes/shape_anim.h"
 
 namespace scenes {
 
@@ -49,7 +50,7 @@ void image_sequence_frame(std::span<uint8_t> work, int32_t p, int32_t e)
 {
     const int32_t stage = image_sequence_stage(p);
     std::memcpy(work.data(), stage_images[stage], 64000);
-    (void)e;
+    shapes::draw_oriented_shapes(work, e, 8);
     // The sprite blinks with bit 2 of the row: on for rows 4-7, 12-15, ...
     if (((p % 100) & 4) != 0) sprite_add(work, stage, 0, 60);
 }

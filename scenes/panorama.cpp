@@ -1,11 +1,83 @@
 // The panorama: a scrolling wide picture behind two spinning spike balls, under a moving mask.
 #include "scenes/panorama.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "assets/catalog.h"
+#include "render3d/matrix.h"
+#include "render3d/mesh.h"
 
 namespace scenes {
 
-// Not drawn yet: the frame stays black.
-void panorama_frame(std::span<uint8_t> work, std::span<uint8_t>, int32_t, int32_t) { std::fill(work.begin(), work.end(), 0); }
+namespace {
+constexpr int32_t width = 320;
+constexpr int32_t drawn_rows = 199;  // row 199 stays black
+}  // namespace
+
+void panorama_copy(std::span<uint8_t> work, const uint8_t* image, int32_t offset)
+{
+    for (int32_t y = 0; y < drawn_rows; ++y)
+        std::memcpy(work.data() + y * width, image + y * panorama_width + offset, width);
+}
+
+void panorama_mask_pass(std::span<uint8_t> work, const uint8_t* mask, int32_t offset)
+{
+    for (int32_t y = 0; y < drawn_rows; ++y) {
+        uint8_t* out = work.data() + y * width;
+        const uint8_t* m = mask + y * panorama_width + offset;
+        // m = 0 gives 0 through the product too; only 255 must keep the pixel whole.
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = m[x] == 255 ? out[x] : static_cast<uint8_t>((out[x] * m[x]) >> 8);
+    }
+}
+
+void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t p, int32_t e)
+{
+    if (p < 1000) {
+        std::memset(shade.data(), p < 900 ? 0 : 255, 256);
+        return;
+    }
+    const int32_t q = e / 10;
+    for (int32_t j = 0; j < 256; ++j) shade[j] = ((j - q + 1000000) / 12) % 16 == 0 ? 255 : 0;
+}
+
+void panorama_place_first_ball(int32_t e)
+{
+    const double ed = static_cast<double>(e);
+    render3d::matrix_identity();
+    render3d::matrix_translate(static_cast<float>(3.0 * std::sin(0.0005 * ed)), 0.0f, -19.0f);
+    render3d::matrix_rotate_y(static_cast<float>(ed * (1.0 / 1500)));
+    render3d::matrix_rotate_x(static_cast<float>(ed * (1.0 / 2013)));
+}
+
+void panorama_place_second_ball(int32_t e)
+{
+    const double ed = static_cast<double>(e);
+    const double neg = static_cast<double>(-e);  // negated as an integer first
+    render3d::matrix_identity();
+    render3d::matrix_translate(static_cast<float>(2 * std::sin(0.0005 * ed + 0.3)), 0.0f, -18.5f);
+    render3d::matrix_rotate_z(static_cast<float>(neg * (1.0 / 1910)));
+    render3d::matrix_rotate_x(static_cast<float>(neg * 0.001));
+}
+
+void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
+{
+    panorama_copy(work, assets::panorama_image, (e / 20) % panorama_width);
+
+    render3d::zbuffer_clear();
+    render3d::matrix_identity();
+    const std::span<uint8_t, 256> shade = scratch.first<256>();
+    panorama_shade_table(shade, p, e);
+
+    const render3d::Mesh ball = render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
+    panorama_place_first_ball(e);
+    render3d::mesh_render(ball, work, shade);
+    panorama_place_second_ball(e);
+    render3d::mesh_render(ball, work, shade);
+
+    panorama_mask_pass(work, assets::panorama_mask, (e / 10) % panorama_width);
+    std::memset(work.data() + drawn_rows * width, 0, width);
+}
 
 }  // namespace scenes

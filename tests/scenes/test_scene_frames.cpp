@@ -1,0 +1,87 @@
+// The shape-trail and image-sequence scenes drawn through their entry points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "assets/catalog.h"
+#include "scenes/image_sequence.h"
+#include "scenes/shape_trails.h"
+#include "shapes/shape_anim.h"
+#include "tests/scenes/prepared.h"
+
+namespace {
+
+class SceneFrames : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::prepare_engine_once(); }
+};
+
+TEST_F(SceneFrames, ShapeTrailsDrawOnlyFigurePixelsOverWhatIsThere)
+{
+    // Over a black frame the octagons leave only their colour 1.
+    std::vector<uint8_t> work(64000, 0);
+    scenes::shape_trails_frame(work, 1100, 12345);
+    EXPECT_EQ(std::count(work.begin(), work.end(), 0) + std::count(work.begin(), work.end(), 1), 64000);
+    if (shapes::shape_anim.octagon) {
+        EXPECT_GT(std::count(work.begin(), work.end(), 1), 500);
+    }
+    // The scene keeps no state: the same clock draws the same picture.
+    std::vector<uint8_t> again(64000, 0);
+    scenes::shape_trails_frame(again, 1299, 12345);
+    EXPECT_EQ(work, again);
+}
+
+TEST_F(SceneFrames, ImageSequenceStagesAndFigures)
+{
+    const std::pair<int32_t, const uint8_t*> cases[] = {
+        {2200, assets::sequence_image_1}, {2240, assets::sequence_image_1}, {2243, assets::sequence_image_2},
+        {2301, assets::sequence_image_2}, {2324, assets::sequence_image_3}, {2391, assets::sequence_image_3}};
+    for (auto [p, image] : cases) {
+        ASSERT_EQ((p % 100) & 4, 0) << "a row without the sprite";
+        std::vector<uint8_t> work(64000, 0);
+        scenes::image_sequence_frame(work, p, 4321);
+        int32_t figure = 0;
+        for (int32_t i = 0; i < 64000; ++i) {
+            if (work[i] != image[i]) {
+                ASSERT_EQ(work[i], 1) << "position " << p << " pixel " << i;
+                ++figure;
+            }
+        }
+        if (shapes::shape_anim.winged) {
+            EXPECT_GT(figure, 0) << "position " << p;
+        }
+    }
+}
+
+TEST_F(SceneFrames, SpriteBlinksWithBit2OfTheRow)
+{
+    struct Case {
+        int32_t off, on, stage;
+    };
+    // Row 3 shows no sprite and row 4 does; likewise 2319/2320 across the stage change.
+    const Case cases[] = {{2203, 2204, 0}, {2208, 2212, 0}, {2243, 2244, 1}, {2311, 2213 + 100, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> without(64000, 0), with(64000, 0);
+        scenes::image_sequence_frame(without, c.off, 999);
+        scenes::image_sequence_frame(with, c.on, 999);
+        ASSERT_EQ(scenes::image_sequence_stage(c.on), c.stage);
+        scenes::sprite_add(without, c.stage, 0, 60);
+        EXPECT_EQ(without, with) << c.off << " / " << c.on;
+    }
+    // 2319 (row 19: off) and 2320 (row 20: on) change stage as well.
+    std::vector<uint8_t> f2319(64000), f2320(64000);
+    scenes::image_sequence_frame(f2319, 2319, 999);
+    scenes::image_sequence_frame(f2320, 2320, 999);
+    std::vector<uint8_t> figures(64000, 0);
+    shapes::draw_oriented_shapes(figures, 999, 8);
+    std::vector<uint8_t> want2319(assets::sequence_image_2, assets::sequence_image_2 + 64000);
+    std::vector<uint8_t> want2320(assets::sequence_image_3, assets::sequence_image_3 + 64000);
+    for (int32_t i = 0; i < 64000; ++i)
+        if (figures[i] == 1) want2319[i] = want2320[i] = 1;
+    scenes::sprite_add(want2320, 2, 0, 60);
+    EXPECT_EQ(f2319, want2319);
+    EXPECT_EQ(f2320, want2320);
+}
+
+}  // namespace
