@@ -23,7 +23,8 @@ env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISK
 process = subprocess.Popen([demo], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, env=env)
 time.sleep(10)
-check(process.poll() is None, "morlavex ended by itself: " + process.stderr.read().decode())
+if process.poll() is not None:
+    fail("morlavex ended by itself: " + process.stderr.read().decode())
 process.send_signal(signal.SIGTERM)
 try:
     status = process.wait(timeout=10)

@@ -23,8 +23,9 @@ xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "
                          "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                         stderr=subprocess.DEVNULL)
 os.close(write_end)
-with os.fdopen(read_end) as f:
-    display = ":" + f.readline().strip()
+# The number arrives in one write, while Xvfb keeps its end open: read once, not to a line end.
+display = ":" + os.read(read_end, 64).decode().strip()
+os.close(read_end)
 check(display != ":", "Xvfb did not start")
 processes = [xvfb]
 
@@ -52,7 +53,8 @@ try:
     # The first fade (black to grey) starts at position 32, about 3.6 s into the music, and lasts
     # half a second.
     time.sleep(6)
-    check(program.poll() is None, "morlavex ended early: " + program.stderr.read().decode())
+    if program.poll() is not None:
+        fail("morlavex ended early: " + program.stderr.read().decode())
     shot = os.path.join(out, "shot.ppm")
     taken = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "ppm:" + shot],
                            env=env, capture_output=True, text=True, timeout=30)
