@@ -165,4 +165,79 @@ std::vector<SequenceCase> sequence_cases()
 INSTANTIATE_TEST_SUITE_P(Modules, SongSequence, ::testing::ValuesIn(sequence_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// Note-playing effects: on which tick each note starts, and every period (and, where libxmp reports
+// it, every volume) this replayer sends. Known differences:
+// - libxmp computes periods from a formula where this replayer uses a table, and scales vibrato by
+//   1/128 where this one uses 1/127: periods agree within 1.
+// - This replayer sends a period or volume only when a note or an effect asks for one; libxmp, like
+//   the classic Amiga players, also restores the note's own period and volume on the first tick of
+//   a row after a vibrato, arpeggio or tremolo, and after an arpeggio row ends. Ticks on which this
+//   replayer sends nothing are therefore not compared (the voice keeps the last value it was sent).
+struct NoteCase {
+    std::string name;
+    std::vector<std::pair<int, Cell>> rows;  // (row, cell) on channel 0 after row 0's plain note
+    bool compare_volume;
+    unsigned offset;  // 9xx: the byte offset that starts a note, else 0
+    friend void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NoteEffects : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(NoteEffects, NoteStartsAndPeriodsAgreeWithLibxmp)
+{
+    const NoteCase& c = GetParam();
+    Builder b;
+    modtest::Sample s = modtest::square_sample(65536, 48);  // long enough never to wrap here
+    b.samples[1] = s;
+    b.at(0, 0, 0) = Cell{1, 214, 0, 0};
+    for (const auto& [row, cell] : c.rows) b.at(0, row, 0) = cell;
+    b.order({0});
+    std::vector<uint8_t> image = b.build();
+    const int ticks = 6 * 5;
+    auto ours = modtest::engine_voice_trace(image, ticks);
+    auto peer = modtest::xmp_voice_trace(image, ticks, c.offset);
+    ASSERT_EQ(ours.size(), static_cast<std::size_t>(ticks));
+    ASSERT_EQ(peer.size(), static_cast<std::size_t>(ticks));
+    auto line = [](const std::vector<modtest::VoiceTick>& v) {
+        std::string s;
+        for (const auto& t : v)
+            s += (t.started ? "*" : "") + std::to_string(t.period) + "/" + std::to_string(t.volume) + " ";
+        return s;
+    };
+    int starts = 0;
+    for (std::size_t t = 0; t < ours.size(); ++t) {
+        bool same = ours[t].started == peer[t].started &&
+                    (!ours[t].period_sent || std::abs(ours[t].period - peer[t].period) <= 1) &&
+                    (!c.compare_volume || !ours[t].volume_sent || ours[t].volume == peer[t].volume);
+        ASSERT_TRUE(same) << "first difference at tick " << t << " (period/volume, * = note start)\n ours: "
+                          << line(ours) << "\n xmp:  " << line(peer);
+        starts += ours[t].started;
+    }
+    EXPECT_GE(starts, 1);
+}
+
+std::vector<NoteCase> note_cases()
+{
+    return {
+        {"arpeggio", {{1, Cell{0, 240, 0, 0x47}}, {2, Cell{0, 0, 0, 0x47}}}, true, 0},
+        {"portamento_up", {{1, Cell{0, 0, 1, 4}}, {2, Cell{0, 0, 1, 3}}}, true, 0},
+        {"portamento_down", {{1, Cell{0, 0, 2, 4}}, {2, Cell{0, 0, 2, 7}}}, true, 0},
+        {"tone_portamento", {{1, Cell{0, 320, 3, 8}}, {2, Cell{0, 0, 3, 0}}, {3, Cell{0, 0, 3, 0}}}, true, 0},
+        {"vibrato", {{1, Cell{0, 285, 4, 0x48}}, {2, Cell{0, 0, 4, 0}}, {3, Cell{0, 0, 4, 0x33}}}, true, 0},
+        {"tone_portamento_and_volume_slide", {{1, Cell{0, 285, 3, 6}}, {2, Cell{0, 0, 5, 0x02}}, {3, Cell{0, 0, 5, 0x30}}}, true, 0},
+        {"vibrato_and_volume_slide", {{1, Cell{0, 0, 4, 0x46}}, {2, Cell{0, 0, 6, 0x03}}, {3, Cell{0, 0, 6, 0x20}}}, true, 0},
+        {"tremolo_keeps_the_period", {{1, Cell{0, 0, 7, 0x48}}, {2, Cell{0, 0, 7, 0}}}, false, 0},
+        // The next note carries its sample number: a bare note after 9xx starts at offset 0 here,
+        // while libxmp repeats the Amiga players' quirk of adding the offset a second time.
+        {"sample_offset", {{1, Cell{0, 320, 9, 0x10}}, {3, Cell{1, 214, 0, 0}}}, true, 4096},
+        {"volume_slide", {{1, Cell{0, 0, 0xA, 0x04}}, {2, Cell{0, 0, 0xA, 0x20}}}, true, 0},
+        {"retrigger", {{1, Cell{0, 320, 0xE, 0x92}}, {2, Cell{0, 240, 0xE, 0x93}}}, true, 0},
+        {"note_cut", {{1, Cell{0, 320, 0xE, 0xC3}}, {3, Cell{1, 214, 0, 0}}}, true, 0},
+        {"note_delay", {{1, Cell{0, 320, 0xE, 0xD3}}, {2, Cell{1, 240, 0xE, 0xD1}}}, true, 0},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, NoteEffects, ::testing::ValuesIn(note_cases()),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace

@@ -83,3 +83,53 @@ std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks)
 }
 
 }  // namespace modtest
+
+#include "tests/replayer/recorder.h"
+
+namespace modtest {
+
+std::vector<VoiceTick> engine_voice_trace(const std::vector<uint8_t>& image, int ticks)
+{
+    Recorder r(image, ticks);
+    std::vector<int> periods = r.held(Op::set_period, 0);
+    std::vector<int> volumes = r.held(Op::set_volume, 0);
+    std::vector<int> offsets = r.sent(Op::set_offset, 0);
+    std::vector<int> period_sent = r.sent(Op::set_period, 0);
+    std::vector<int> volume_sent = r.sent(Op::set_volume, 0);
+    std::vector<VoiceTick> out;
+    for (int t = 0; t < r.ticks_run(); ++t) {
+        std::size_t i = static_cast<std::size_t>(t);
+        out.push_back({periods[i], volumes[i], offsets[i] >= 0, period_sent[i] >= 0, volume_sent[i] >= 0});
+    }
+    return out;
+}
+
+std::vector<VoiceTick> xmp_voice_trace(const std::vector<uint8_t>& image, int ticks, unsigned restart_offset)
+{
+    std::vector<VoiceTick> out;
+    xmp_context ctx = xmp_create_context();
+    std::vector<uint8_t> copy = image;
+    if (xmp_load_module_from_memory(ctx, copy.data(), static_cast<long>(copy.size())) != 0) {
+        xmp_free_context(ctx);
+        return out;
+    }
+    xmp_start_player(ctx, 44100, XMP_FORMAT_MONO);
+    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
+    unsigned previous = 0;
+    for (int i = 0; i < ticks; ++i) {
+        if (xmp_play_frame(ctx) != 0) break;
+        xmp_frame_info fi;
+        xmp_get_frame_info(ctx, &fi);
+        const xmp_channel_info& c = fi.channel_info[0];
+        bool started = (i == 0 && c.position == 0) || (i > 0 && c.position < previous) ||
+                       (restart_offset != 0 && c.position == restart_offset && previous != restart_offset);
+        out.push_back({static_cast<int>((c.period + 2048) / 4096), c.volume, started, true, true});
+        previous = c.position;
+    }
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+    return out;
+}
+
+}  // namespace modtest

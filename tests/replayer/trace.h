@@ -21,3 +21,22 @@ std::vector<int> engine_position_trace(const std::vector<uint8_t>& image, int ti
 std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks);
 
 }  // namespace modtest
+
+namespace modtest {
+
+// What channel 0 does on each tick: the period in force (rounded), the volume in force and
+// whether a note (re)started from its offset on that tick.
+struct VoiceTick {
+    int period;
+    int volume;
+    bool started;
+    bool period_sent = false;  // this replayer only: whether the tick sent a period
+    bool volume_sent = false;  // and a volume
+};
+
+std::vector<VoiceTick> engine_voice_trace(const std::vector<uint8_t>& image, int ticks);
+// libxmp: period / 4096 rounded, the channel volume, and a start where the sample position went
+// back (or sits at 0 on the first tick, or lands on restart_offset).
+std::vector<VoiceTick> xmp_voice_trace(const std::vector<uint8_t>& image, int ticks, unsigned restart_offset);
+
+}  // namespace modtest
