@@ -37,34 +37,47 @@ void timeline_reset()
     scenes::lookup_scene_reset();  // the blackout state shared by both lookup-map scenes
 }
 
+Window window_at(int32_t p)
+{
+    // The opening is one three-way choice; every later window is a test of its own range.
+    if (p < 300) return p > 231 ? Window::still_image : Window::opening_band;
+    if (lookup_window.contains(p)) return Window::lookup;
+    if (panorama_window.contains(p)) return Window::panorama;
+    if (shapes_window.contains(p)) return Window::shapes;
+    if (two_layer_window.contains(p)) return Window::two_layer;
+    if (gallery_window.contains(p)) return Window::gallery;
+    if (sequence_window.contains(p)) return Window::sequence;
+    if (film_window.contains(p)) return Window::film_loop;
+    if (closing_window.contains(p)) return Window::closing_band;
+    return Window::none;
+}
+
 std::span<uint8_t> timeline_step(int32_t p, int32_t e)
 {
     std::span<uint8_t> work = work_buffer();
     std::span<uint8_t> scratch = scratch_buffer();
-    std::span<uint8_t> presented = work;
 
-    // Windows 1a and 1b are one three-way choice.
-    if (p < 300) {
-        if (p > 231)
-            std::memcpy(work.data(), assets::still_image, frame_bytes);
-        else
-            scenes::draw_texture_band(work, assets::band_texture_1, e);
-    }
-    if (lookup_window.contains(p)) scenes::lookup_scene_frame(work, scratch, p, e);
-    if (panorama_window.contains(p)) scenes::panorama_frame(work, scratch, p, e);
-    if (shapes_window.contains(p)) {
+    switch (window_at(p)) {
+    case Window::opening_band: scenes::draw_texture_band(work, assets::band_texture_1, e); break;
+    case Window::still_image: std::memcpy(work.data(), assets::still_image, frame_bytes); break;
+    case Window::lookup: scenes::lookup_scene_frame(work, scratch, p, e); break;
+    case Window::panorama: scenes::panorama_frame(work, scratch, p, e); break;
+    case Window::shapes:
         scenes::draw_texture_band(work, assets::band_texture_2, e);
         scenes::shape_trails_frame(work, p, e);
-    }
-    if (two_layer_window.contains(p)) scenes::two_layer_frame(work, p, e);
-    if (gallery_window.contains(p)) {
+        break;
+    case Window::two_layer: scenes::two_layer_frame(work, p, e); break;
+    case Window::gallery:
         scenes::gallery_frame(work, scratch, p, e);
-        if (p >= 2000) presented = scratch.first(frame_bytes);
+        // From 2000 the glow's output in the scratch buffer is the frame shown.
+        if (p >= 2000) return scratch.first(frame_bytes);
+        break;
+    case Window::sequence: scenes::image_sequence_frame(work, p, e); break;
+    case Window::film_loop: scenes::film_loop_frame(work, p, e); break;
+    case Window::closing_band: scenes::draw_texture_band(work, assets::band_texture_3, e); break;
+    case Window::none: break;  // past the end: the last picture stays
     }
-    if (sequence_window.contains(p)) scenes::image_sequence_frame(work, p, e);
-    if (film_window.contains(p)) scenes::film_loop_frame(work, p, e);
-    if (closing_window.contains(p)) scenes::draw_texture_band(work, assets::band_texture_3, e);
-    return presented;
+    return work;
 }
 
 }  // namespace core

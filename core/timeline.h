@@ -26,7 +26,26 @@ struct SceneWindow {
     }
 };
 
-// Draws the scene whose window holds the position and returns the presented buffer.
+// The scene windows in their order of evaluation; none above 2999.
+enum class Window {
+    none,
+    opening_band,  // 0-231
+    still_image,   // 232-299
+    lookup,        // 300-699
+    panorama,      // 700-1099
+    shapes,        // 1100-1299
+    two_layer,     // 1300-1799
+    gallery,       // 1800-2199
+    sequence,      // 2200-2399
+    film_loop,     // 2400-2799
+    closing_band,  // 2800-2999
+};
+
+// The window whose scene draws at the position, tested in the timeline's order.
+Window window_at(int32_t music_position);
+
+// Draws the scene whose window holds the position and returns the presented buffer: the
+// scratch buffer (the glow's output) at 2000-2199, the work buffer otherwise.
 std::span<uint8_t> timeline_step(int32_t music_position, int32_t elapsed_ms);
 
 void timeline_reset();
