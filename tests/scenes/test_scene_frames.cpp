@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "assets/catalog.h"
+#include "core/timeline.h"
+#include "scenes/film_loop.h"
+#include "scenes/gallery.h"
 #include "scenes/image_sequence.h"
+#include "scenes/panorama.h"
 #include "scenes/shape_trails.h"
 #include "shapes/shape_anim.h"
 #include "tests/scenes/prepared.h"
@@ -82,6 +86,65 @@ TEST_F(SceneFrames, SpriteBlinksWithBit2OfTheRow)
     scenes::sprite_add(want2320, 2, 0, 60);
     EXPECT_EQ(f2319, want2319);
     EXPECT_EQ(f2320, want2320);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t texel(const uint8_t* map, int32_t p) { return static_cast<uint16_t>(map[64000 + 2 * p] | (map[64001 + 2 * p] << 8)); }
+
+TEST_F(SceneFrames, ScrollPhaseViewChoiceByRow)
+{
+    core::timeline_reset();
+    const std::pair<int32_t, const uint8_t*> cases[] = {
+        {2515, assets::lookup_map_5}, {2516, assets::lookup_map_6}, {2532, assets::lookup_map_5}, {2550, assets::lookup_map_6}};
+    for (auto [p, map] : cases) {
+        std::vector<uint8_t> work(64000, 77);
+        scenes::film_loop_frame(work, p, 50000);
+        // Background of the chosen view is black (dust only halves, 0 stays 0)...
+        for (int32_t i = 0; i < 64000; ++i)
+            if (texel(map, i) == 0xffff) {
+                ASSERT_EQ(work[i], 0) << "position " << p << " pixel " << i;
+            }
+        // ...and where only the other view has background, the chosen view's surface shows.
+        const uint8_t* other = map == assets::lookup_map_5 ? assets::lookup_map_6 : assets::lookup_map_5;
+        int32_t surface_shown = 0, candidates = 0;
+        for (int32_t i = 0; i < 64000; ++i) {
+            if (texel(other, i) == 0xffff && texel(map, i) != 0xffff && map[i] >= 8) {
+                ++candidates;
+                surface_shown += work[i] != 0;
+            }
+        }
+        EXPECT_GE(surface_shown * 2, candidates) << "position " << p;
+    }
+    core::timeline_reset();
+}
+
+TEST_F(SceneFrames, WholeWindowsRunAndKeepTheirFrameRules)
+{
+    core::timeline_reset();
+    std::vector<uint8_t> work(64000), scratch(76800);
+    for (int32_t e : {0, 17, 181, 9620, 19980, 123457, 100000000}) {
+        for (int32_t p = 700; p < 1100; p += 37) {
+            std::fill(work.begin(), work.end(), 200);
+            scenes::panorama_frame(work, scratch, p, e);
+            ASSERT_EQ(std::count(work.begin() + 199 * 320, work.end(), 0), 320) << p << ", " << e;
+        }
+        for (int32_t p = 1800; p < 2200; p += 23) scenes::gallery_frame(work, scratch, p, e);
+        for (int32_t p = 2200; p < 2400; p += 13) scenes::image_sequence_frame(work, p, e);
+        for (int32_t p = 1100; p < 1300; p += 41) scenes::shape_trails_frame(work, p, e);
+        core::latches().scroll_start_ms = -1;
+        for (int32_t p = 2400; p < 2800; p += 29) {
+            scenes::film_loop_frame(work, p, e);
+            const uint8_t* map = p > 2499 && scenes::scroll_uses_second_view(p) ? assets::lookup_map_6 : assets::lookup_map_5;
+            for (int32_t i = 0; i < 64000; i += 7)
+                if (texel(map, i) == 0xffff) {
+                    ASSERT_EQ(work[i], 0) << p << ", " << e;
+                }
+        }
+    }
+    core::timeline_reset();
 }
 
 }  // namespace
