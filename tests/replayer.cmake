@@ -4,6 +4,7 @@ morlavex_test(test_replayer
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_loader.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_tick.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_effects.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_peer.cpp)
 target_link_libraries(test_replayer PRIVATE PkgConfig::XMP)
