@@ -1,1 +1,4 @@
-# tests: audio
+# tests: audio (mixer, drivers, mode selection, the callback's tick clock)
+morlavex_test(test_audio
+    ${CMAKE_CURRENT_SOURCE_DIR}/audio/test_mixer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/audio/test_callback.cpp)
