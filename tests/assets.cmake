@@ -1,1 +1,10 @@
 # tests: assets
+morlavex_test(test_assets ${CMAKE_CURRENT_SOURCE_DIR}/assets/test_assets.cpp)
+
+# The generators run a second time and must write the embedded bytes again.
+morlavex_test(test_asset_generators ${CMAKE_CURRENT_SOURCE_DIR}/assets/test_generators.cpp)
+target_compile_definitions(test_asset_generators PRIVATE
+    GEN_BASIC="$<TARGET_FILE:gen_basic>" GEN_LETTERING="$<TARGET_FILE:gen_lettering>"
+    GEN_TEXTURES="$<TARGET_FILE:gen_textures>" GEN_VIEWS="$<TARGET_FILE:gen_views>"
+    GEN_PICTURES="$<TARGET_FILE:gen_pictures>"
+    FONT_REGULAR="${MORLAVEX_FONT_REGULAR}" FONT_ITALIC="${MORLAVEX_FONT_ITALIC}")

@@ -1,5 +1,6 @@
 // Generates the flat artwork: the ornament texture, two carved bands, the film loop, the three
 // sprites, the gallery's frame and the panorama's foreground mask.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -235,14 +236,17 @@ Bytes film_loop()
 
 constexpr int SW = 196, SH = 120;
 
+// Lines with a faint glow; the glow is cut off where it is weakest so that about three quarters
+// of the sprite stays black (adds nothing to the picture below).
 Bytes finish_sprite(Pic& lines)
 {
     Pic halo = blur(lines, 3, false);
     Pic out(SW, SH);
-    for (size_t i = 0; i < out.v.size(); ++i) {
-        double v = clamp01(lines.v[i] * 0.92 + halo.v[i] * 0.5);
-        out.v[i] = v < 0.035 ? 0 : v;
-    }
+    for (size_t i = 0; i < out.v.size(); ++i) out.v[i] = clamp01(lines.v[i] * 0.92 + halo.v[i] * 0.5);
+    std::vector<double> sorted = out.v;
+    std::sort(sorted.begin(), sorted.end());
+    double cut = std::max(sorted[sorted.size() * 3 / 4], 0.5 / 255);
+    for (double& v : out.v) v = v <= cut ? 0 : std::max(v, 1.0 / 255);
     return to_bytes(out);
 }
 

@@ -8,8 +8,8 @@ morlavex_asset_family(TARGET gen_basic
 
 # Lettering: captions and glyph meshes, cut from EB Garamond (Debian's fonts-ebgaramond).
 set(MORLAVEX_FONT_DIR /usr/share/fonts/opentype/ebgaramond)
-set(MORLAVEX_FONT_REGULAR ${MORLAVEX_FONT_DIR}/EBGaramond12-Regular.otf)
-set(MORLAVEX_FONT_ITALIC ${MORLAVEX_FONT_DIR}/EBGaramond12-Italic.otf)
+set(MORLAVEX_FONT_REGULAR ${MORLAVEX_FONT_DIR}/EBGaramond12-Regular.otf CACHE INTERNAL "Caption typeface")
+set(MORLAVEX_FONT_ITALIC ${MORLAVEX_FONT_DIR}/EBGaramond12-Italic.otf CACHE INTERNAL "Caption italic")
 foreach(font ${MORLAVEX_FONT_REGULAR} ${MORLAVEX_FONT_ITALIC})
     if(NOT EXISTS ${font})
         message(FATAL_ERROR "The font ${font} is missing: install the Debian package fonts-ebgaramond.")

@@ -1,0 +1,500 @@
+// Properties of the compiled-in assets: sizes, mesh topology and extents, lookup-map coverage and
+// texture coordinates, the shares of black and clear pixels, seamless wrapping, palette anchors,
+// and the exact bytes of the shape records and dust patterns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/catalog.h"
+
+namespace {
+
+const assets::AssetInfo& asset(const char* name)
+{
+    const assets::AssetInfo* a = assets::find_asset(name);
+    if (!a) throw std::runtime_error(std::string("no asset ") + name);
+    return *a;
+}
+
+// ---- Sizes --------------------------------------------------------------------------------------
+
+TEST(AssetSizes, EveryAssetHasItsCataloguedSize)
+{
+    const std::pair<const char*, std::size_t> sizes[] = {
+        {"band_texture_1", 40960},    {"still_image", 64000},       {"lookup_map_1", 192000},
+        {"lookup_map_2", 192000},     {"map_texture", 65536},       {"panorama_image", 160000},
+        {"panorama_mask", 160000},    {"spike_ball_mesh", 6872},    {"band_texture_2", 40960},
+        {"octagon_shape", 172},       {"lookup_map_3", 192000},     {"lookup_map_4", 192000},
+        {"gallery_backdrop", 64000},  {"glyph_mesh_1", 3680},       {"glyph_mesh_2", 824},
+        {"glyph_mesh_3", 2120},       {"glyph_mesh_4", 2480},       {"gallery_overlay", 64000},
+        {"sequence_image_1", 64000},  {"sequence_image_2", 64000},  {"sequence_image_3", 64000},
+        {"sequence_sprite_1", 23520}, {"sequence_sprite_2", 23520}, {"sequence_sprite_3", 23520},
+        {"winged_shape", 222},        {"lookup_map_5", 192000},     {"lookup_map_6", 192000},
+        {"anim_texture_frames", 1900544}, {"scroll_texture", 321536}, {"streak_pattern", 16},
+        {"drop_pattern", 24},         {"band_texture_3", 40960},    {"caption_strips", 199680},
+        {"palette_blue", 768},        {"palette_bright", 768},      {"palette_grey", 768},
+        {"palette_green", 768},       {"palette_red", 768},         {"palette_white", 768},
+        {"palette_sepia", 768},       {"module_data", 704624},
+    };
+    EXPECT_EQ(assets::asset_count, std::size(sizes));
+    for (auto [name, size] : sizes) {
+        const assets::AssetInfo* a = assets::find_asset(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->size, size) << name;
+        EXPECT_EQ(a->writable, std::strcmp(name, "spike_ball_mesh") == 0 || std::strcmp(name, "module_data") == 0)
+            << name;
+    }
+}
+
+// ---- Meshes -------------------------------------------------------------------------------------
+
+struct MeshData {
+    int32_t n = 0, f = 0;
+    std::vector<std::array<double, 3>> v;  // units
+    std::vector<std::array<int32_t, 3>> faces;
+};
+
+MeshData read_mesh(const assets::AssetInfo& a, bool big_endian)
+{
+    auto word = [&](std::size_t i) {
+        const uint8_t* b = a.data + 4 * i;
+        uint32_t u = big_endian ? (uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3])
+                                : (uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0]);
+        return static_cast<int32_t>(u);
+    };
+    MeshData m;
+    m.n = word(0);
+    std::size_t w = 1;
+    for (int32_t i = 0; i < m.n; ++i, w += 3)
+        m.v.push_back({word(w) / 65536.0, word(w + 1) / 65536.0, word(w + 2) / 65536.0});
+    m.f = word(w++);
+    for (int32_t i = 0; i < m.f; ++i, w += 3) m.faces.push_back({word(w), word(w + 1), word(w + 2)});
+    return m;
+}
+
+struct MeshCase {
+    const char* name;
+    bool big_endian;
+    int32_t vertices, faces;
+    double x0, x1, y0, y1, z0, z1;  // the stated extents (the ball: its reach, in x1)
+};
+
+const MeshCase mesh_cases[] = {
+    {"spike_ball_mesh", true, 192, 380, 0, 5.34, 0, 0, 0, 0},
+    {"glyph_mesh_1", false, 102, 204, -1.155, 0.856, -0.8, 1.208, 0.008, 0.208},
+    {"glyph_mesh_2", false, 24, 44, -0.242, 0.242, -0.786, 0.786, -0.1, 0.1},
+    {"glyph_mesh_3", false, 60, 116, -0.393, 0.393, -1.04, 1.218, -0.1, 0.1},
+    {"glyph_mesh_4", false, 70, 136, -0.677, 0.677, -0.788, 0.788, -0.1, 0.1},
+};
+
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
+class MeshAsset : public testing::TestWithParam<MeshCase> {};
+
+TEST_P(MeshAsset, CountsExtentsAndClosedConsistentWinding)
+{
+    const MeshCase& c = GetParam();
+    const assets::AssetInfo& a = asset(c.name);
+    MeshData m = read_mesh(a, c.big_endian);
+    ASSERT_EQ(m.n, c.vertices);
+    ASSERT_EQ(m.f, c.faces);
+    EXPECT_EQ(a.size, 8u + 12u * static_cast<std::size_t>(m.n + m.f));
+
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9}, reach = 0;
+    for (auto& p : m.v) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+            EXPECT_LT(std::fabs(p[k]), 8.0);
+        }
+        reach = std::max(reach, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    }
+    const double tol = 0.002;
+    if (std::strcmp(c.name, "spike_ball_mesh") == 0) {
+        EXPECT_NEAR(reach, 5.34, tol);
+    } else {
+        EXPECT_NEAR(lo[0], c.x0, tol);
+        EXPECT_NEAR(hi[0], c.x1, tol);
+        EXPECT_NEAR(lo[1], c.y0, tol);
+        EXPECT_NEAR(hi[1], c.y1, tol);
+        EXPECT_NEAR(lo[2], c.z0, tol);
+        EXPECT_NEAR(hi[2], c.z1, tol);
+    }
+
+    // Closed and consistently wound: every directed edge once, and its reverse once.
+    std::map<std::pair<int, int>, int> edges;
+    double volume = 0;
+    for (auto& f : m.faces) {
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_GE(f[k], 0);
+            ASSERT_LT(f[k], m.n);
+            edges[{f[k], f[(k + 1) % 3]}] += 1;
+        }
+        auto& p = m.v[f[0]];
+        auto& q = m.v[f[1]];
+        auto& r = m.v[f[2]];
+        double cx = q[1] * r[2] - q[2] * r[1], cy = q[2] * r[0] - q[0] * r[2], cz = q[0] * r[1] - q[1] * r[0];
+        volume += (p[0] * cx + p[1] * cy + p[2] * cz) / 6;
+    }
+    for (auto& [e, count] : edges) {
+        EXPECT_EQ(count, 1) << c.name << " edge " << e.first << "-" << e.second << " used twice the same way";
+        auto back = edges.find({e.second, e.first});
+        EXPECT_TRUE(back != edges.end() && back->second == 1) << c.name << " open edge " << e.first << "-" << e.second;
+    }
+    // Counter-clockwise seen from outside: the enclosed volume comes out positive.
+    EXPECT_GT(volume, 0.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, MeshAsset, testing::ValuesIn(mesh_cases),
+                         [](const testing::TestParamInfo<MeshCase>& i) { return std::string(i.param.name); });
+
+// ---- Lookup maps --------------------------------------------------------------------------------
+
+class LookupMapAsset : public testing::TestWithParam<const char*> {};
+
+uint16_t texel(const assets::AssetInfo& a, int i) { return static_cast<uint16_t>(a.data[64000 + 2 * i] | (a.data[64001 + 2 * i] << 8)); }
+
+int wrapped_step(int a, int b)
+{
+    int d = b - a;
+    if (d > 128) d -= 256;
+    if (d < -128) d += 256;
+    return d;
+}
+
+TEST_P(LookupMapAsset, BackgroundShareAndShadedBackground)
+{
+    const assets::AssetInfo& a = asset(GetParam());
+    int background = 0, lit_background = 0;
+    for (int i = 0; i < 64000; ++i)
+        if (texel(a, i) == 0xffff) {
+            ++background;
+            if (a.data[i] > 0) ++lit_background;
+        }
+    double share = background / 64000.0;
+    EXPECT_GE(share, 0.20);
+    EXPECT_LE(share, 0.70);
+    // The shade plane renders the whole view, the background included.
+    EXPECT_GT(lit_background, background / 2);
+}
+
+TEST_P(LookupMapAsset, TextureRunsRightAndDownWithoutSeams)
+{
+    const assets::AssetInfo& a = asset(GetParam());
+    int u_up = 0, u_down = 0, v_up = 0, v_down = 0, smooth_pairs = 0, seams = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int i = y * 320 + x;
+            uint16_t t = texel(a, i);
+            if (t == 0xffff) continue;
+            auto look = [&](int j, bool across) {
+                uint16_t o = texel(a, j);
+                if (o == 0xffff) return;
+                int du = wrapped_step(t & 255, o & 255), dv = wrapped_step(t >> 8, o >> 8);
+                if (std::abs(du) <= 8 && std::abs(dv) <= 8) {
+                    if (across) {
+                        if (du > 0) ++u_up;
+                        if (du < 0) ++u_down;
+                    } else {
+                        if (dv > 0) ++v_up;
+                        if (dv < 0) ++v_down;
+                    }
+                }
+                // Within one smooth surface the shade barely changes; there the coordinates
+                // must not jump either.
+                if (std::abs(a.data[i] - a.data[j]) <= 2) {
+                    ++smooth_pairs;
+                    if (std::abs(du) > 32 || std::abs(dv) > 32) ++seams;
+                }
+            };
+            if (x + 1 < 320) look(i + 1, true);
+            if (y + 1 < 200) look(i + 320, false);
+        }
+    EXPECT_GT(u_up, 3 * u_down) << "u should grow from left to right";
+    EXPECT_GT(v_up, 3 * v_down) << "v should grow from top to bottom";
+    ASSERT_GT(smooth_pairs, 10000);
+    EXPECT_LT(seams, smooth_pairs / 200) << seams << " jumps in " << smooth_pairs << " smooth neighbours";
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, LookupMapAsset,
+                         testing::Values("lookup_map_1", "lookup_map_2", "lookup_map_3", "lookup_map_4",
+                                         "lookup_map_5", "lookup_map_6"));
+
+// ---- Shares of black and clear pixels -----------------------------------------------------------
+
+double share_of(const assets::AssetInfo& a, uint8_t value)
+{
+    return static_cast<double>(std::count(a.data, a.data + a.size, value)) / static_cast<double>(a.size);
+}
+
+TEST(GalleryOverlay, DarkBorderAroundAClearMiddle)
+{
+    const assets::AssetInfo& a = asset("gallery_overlay");
+    EXPECT_NEAR(share_of(a, 255), 0.57, 0.02);
+    // The middle is clear, the edge is border, and the border is dark.
+    EXPECT_EQ(a.data[100 * 320 + 160], 255);
+    long sum = 0, n = 0;
+    for (int i = 0; i < 64000; ++i)
+        if (a.data[i] != 255) {
+            sum += a.data[i];
+            ++n;
+        }
+    for (int x = 0; x < 320; ++x) {
+        EXPECT_NE(a.data[x], 255);
+        EXPECT_NE(a.data[199 * 320 + x], 255);
+    }
+    EXPECT_LT(sum / n, 100);
+}
+
+TEST(Sprites, LightArtworkOnBlack)
+{
+    for (const char* name : {"sequence_sprite_1", "sequence_sprite_2", "sequence_sprite_3"}) {
+        const assets::AssetInfo& a = asset(name);
+        EXPECT_NEAR(share_of(a, 0), 0.75, 0.08) << name;
+        EXPECT_GT(*std::max_element(a.data, a.data + a.size), 200) << name;
+    }
+}
+
+TEST(ScrollTexture, BlackAboveAndBelowThePicture)
+{
+    const assets::AssetInfo& a = asset("scroll_texture");
+    for (int row : {0, 255, 1000, 1255})
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(a.data[row * 256 + x], 0) << "row " << row;
+    EXPECT_TRUE(std::all_of(a.data, a.data + 256 * 256, [](uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(a.data + 1000 * 256, a.data + a.size, [](uint8_t v) { return v == 0; }));
+    EXPECT_GT(*std::max_element(a.data + 256 * 256, a.data + 1000 * 256), 200);
+    EXPECT_GT(share_of(a, 0), 0.5);  // light artwork on black
+}
+
+// ---- Seamless wrapping --------------------------------------------------------------------------
+
+// Mean difference across the wrap against the mean difference of neighbouring columns.
+void expect_wraps_across(const assets::AssetInfo& a, int w, int h, int offset = 0)
+{
+    const uint8_t* p = a.data + offset;
+    double inner = 0, seam = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x + 1 < w; ++x) inner += std::abs(p[y * w + x + 1] - p[y * w + x]);
+        seam += std::abs(p[y * w] - p[y * w + w - 1]);
+    }
+    inner /= double(h) * (w - 1);
+    seam /= h;
+    EXPECT_LE(seam, 2.0 * inner + 2.0) << a.name << ": seam " << seam << " against " << inner;
+}
+
+void expect_wraps_down(const assets::AssetInfo& a, int w, int h)
+{
+    double inner = 0, seam = 0;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y + 1 < h; ++y) inner += std::abs(a.data[(y + 1) * w + x] - a.data[y * w + x]);
+        seam += std::abs(a.data[x] - a.data[(h - 1) * w + x]);
+    }
+    inner /= double(w) * (h - 1);
+    seam /= w;
+    EXPECT_LE(seam, 2.0 * inner + 2.0) << a.name << ": seam " << seam << " against " << inner;
+}
+
+TEST(Wrapping, TilingAssetsHaveNoSeam)
+{
+    expect_wraps_across(asset("map_texture"), 256, 256);
+    expect_wraps_down(asset("map_texture"), 256, 256);
+    for (const char* band : {"band_texture_1", "band_texture_2", "band_texture_3"}) expect_wraps_across(asset(band), 512, 80);
+    expect_wraps_across(asset("panorama_image"), 800, 200);
+    expect_wraps_across(asset("panorama_mask"), 800, 200);
+}
+
+TEST(Wrapping, FilmLoopClosesOnItself)
+{
+    const assets::AssetInfo& a = asset("anim_texture_frames");
+    auto diff = [&](int f, int g) {
+        double s = 0;
+        for (int i = 0; i < 65536; ++i) s += std::abs(a.data[f * 65536 + i] - a.data[g * 65536 + i]);
+        return s / 65536;
+    };
+    double step = 0;
+    for (int f = 0; f < 28; ++f) step += diff(f, f + 1);
+    step /= 28;
+    EXPECT_GT(step, 1.0);                  // it moves
+    EXPECT_LE(diff(28, 0), 1.5 * step);    // and the last frame leads into the first
+}
+
+TEST(PanoramaMask, ClearShadowedAndSolid)
+{
+    const assets::AssetInfo& a = asset("panorama_mask");
+    double clear = share_of(a, 255), solid = share_of(a, 0);
+    EXPECT_GT(clear, 0.4);
+    EXPECT_GT(solid, 0.05);
+    EXPECT_GT(1.0 - clear - solid, 0.01);  // soft edges
+}
+
+TEST(Pictures, FullRangeOfValues)
+{
+    for (const char* name : {"still_image", "sequence_image_1", "sequence_image_2", "sequence_image_3",
+                             "panorama_image", "gallery_backdrop"}) {
+        const assets::AssetInfo& a = asset(name);
+        std::vector<uint8_t> s(a.data, a.data + a.size);
+        std::sort(s.begin(), s.end());
+        int lo = s[s.size() / 100], hi = s[s.size() - 1 - s.size() / 100];
+        EXPECT_GT(hi - lo, 120) << name;
+    }
+}
+
+// ---- Palettes -----------------------------------------------------------------------------------
+
+TEST(Palettes, AnchorsBaseRampsAndMonotonicChannels)
+{
+    const int idx[16] = {0, 1, 2, 3, 8, 16, 32, 48, 64, 96, 128, 160, 192, 224, 240, 255};
+    struct Curve {
+        const char* palette;
+        int channel;
+        int values[16];
+    };
+    const Curve curves[] = {
+        {"palette_blue", 2, {0, 0, 3, 6, 19, 40, 78, 106, 122, 136, 146, 165, 193, 224, 240, 255}},
+        {"palette_bright", 0, {0, 0, 6, 10, 39, 85, 149, 185, 204, 223, 233, 240, 245, 250, 252, 255}},
+        {"palette_bright", 1, {0, 0, 6, 10, 39, 85, 149, 185, 204, 223, 233, 240, 245, 250, 252, 255}},
+        {"palette_bright", 2, {0, 0, 6, 10, 39, 85, 149, 185, 204, 223, 233, 240, 245, 250, 252, 255}},
+        {"palette_green", 1, {0, 0, 2, 4, 11, 23, 47, 68, 85, 112, 135, 161, 191, 223, 239, 254}},
+        {"palette_red", 0, {0, 0, 2, 4, 14, 29, 58, 82, 101, 128, 150, 170, 194, 223, 239, 255}},
+        {"palette_sepia", 1, {0, 0, 1, 2, 4, 9, 18, 28, 39, 69, 108, 149, 188, 222, 239, 254}},
+        {"palette_sepia", 2, {0, 0, 1, 1, 2, 4, 8, 13, 18, 39, 85, 142, 187, 223, 239, 254}},
+    };
+    std::map<std::pair<std::string, int>, bool> tinted;
+    for (const Curve& c : curves) {
+        const assets::AssetInfo& a = asset(c.palette);
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(a.data[3 * idx[k] + c.channel], c.values[k]) << c.palette << " index " << idx[k];
+        tinted[{c.palette, c.channel}] = true;
+    }
+    for (const char* name : {"palette_blue", "palette_bright", "palette_grey", "palette_green", "palette_red", "palette_sepia"}) {
+        const assets::AssetInfo& a = asset(name);
+        for (int ch = 0; ch < 3; ++ch) {
+            for (int i = 1; i < 256; ++i) EXPECT_GE(a.data[3 * i + ch], a.data[3 * (i - 1) + ch]) << name << " channel " << ch << " index " << i;
+            if (!tinted.count({name, ch})) {
+                for (int i = 0; i < 256; ++i) EXPECT_EQ(a.data[3 * i + ch], std::max(i - 1, 0)) << name << " channel " << ch;
+            }
+        }
+    }
+    const assets::AssetInfo& white = asset("palette_white");
+    EXPECT_TRUE(std::all_of(white.data, white.data + 768, [](uint8_t v) { return v == 255; }));
+}
+
+// ---- Shape records and dust patterns ------------------------------------------------------------
+
+struct RecordPrimitive {
+    int colour;
+    std::vector<std::pair<int, int>> vertices;
+    std::vector<std::array<int, 3>> triangles;
+};
+
+void expect_shape_record(const assets::AssetInfo& a, const std::vector<RecordPrimitive>& prims)
+{
+    const uint8_t palette[32][3] = {
+        {0, 0, 0},       {0, 0, 0},       {0, 0, 255},     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},
+        {255, 0, 255},   {255, 255, 0},   {255, 255, 255}, {0, 0, 142},     {0, 0, 175},     {0, 0, 209},
+        {135, 206, 255}, {0, 142, 0},     {0, 175, 0},     {0, 209, 0},     {0, 142, 142},   {0, 175, 175},
+        {0, 209, 209},   {142, 0, 0},     {175, 0, 0},     {209, 0, 0},     {142, 0, 142},   {175, 0, 175},
+        {209, 0, 209},   {127, 48, 0},    {160, 63, 0},    {191, 96, 0},    {255, 127, 127}, {255, 160, 160},
+        {255, 191, 191}, {255, 224, 224}};
+    std::size_t p = 0;
+    ASSERT_EQ(a.data[p++], 32);
+    for (auto& c : palette)
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(a.data[p++], c[k]) << a.name;
+    auto coord = [&]() {
+        int v = static_cast<int16_t>(static_cast<uint16_t>(a.data[p] << 8 | a.data[p + 1]));
+        p += 2;
+        return v;
+    };
+    for (const RecordPrimitive& prim : prims) {
+        ASSERT_EQ(a.data[p++], prim.colour);
+        ASSERT_EQ(a.data[p++], prim.triangles.size());
+        for (auto& t : prim.triangles)
+            for (int k : t) {
+                int x = coord(), y = coord();
+                EXPECT_EQ(x, prim.vertices[k].first) << a.name;
+                EXPECT_EQ(y, prim.vertices[k].second) << a.name;
+            }
+    }
+    EXPECT_EQ(a.data[p++], 255);
+    EXPECT_EQ(p, a.size);
+}
+
+TEST(ShapeRecords, OctagonExactly)
+{
+    expect_shape_record(asset("octagon_shape"),
+                        {{1,
+                          {{11299, -11865}, {16384, -402}, {11864, 11299}, {401, 16384}, {-11300, 11864},
+                           {-16384, 401}, {-11865, -11300}, {-402, -16384}},
+                          {{0, 1, 2}, {2, 3, 4}, {4, 5, 6}, {6, 7, 0}, {0, 2, 4}, {4, 6, 0}}}});
+}
+
+TEST(ShapeRecords, WingedFigureExactly)
+{
+    expect_shape_record(asset("winged_shape"),
+                        {{1,
+                          {{-9450, -4033}, {-3003, -7310}, {2397, -5546}, {2470, 5041}, {-2644, 7309}, {-9198, 3528}},
+                          {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {0, 2, 4}}},
+                         {1,
+                          {{-1132, 16384}, {-4156, 504}, {-1384, -16384}, {-376, -2269}, {9203, -3277}, {-123, -252},
+                           {9455, 3528}, {-628, 2268}},
+                          {{0, 1, 2}, {3, 4, 5}, {5, 6, 7}, {7, 0, 2}, {3, 5, 7}, {7, 2, 3}}}});
+}
+
+TEST(DustPatterns, AsTabled)
+{
+    // Columns marked per row: streak 3, 2, 1, 0; drop 3, 3, 2, {1,2}, {0,1}, {0,1}.
+    const std::vector<std::vector<int>> streak = {{3}, {2}, {1}, {0}};
+    const std::vector<std::vector<int>> drop = {{3}, {3}, {2}, {1, 2}, {0, 1}, {0, 1}};
+    for (auto [name, rows] : {std::pair{"streak_pattern", streak}, std::pair{"drop_pattern", drop}}) {
+        const assets::AssetInfo& a = asset(name);
+        ASSERT_EQ(a.size, rows.size() * 4);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 4; ++c) {
+                bool marked = std::find(rows[r].begin(), rows[r].end(), c) != rows[r].end();
+                EXPECT_EQ(a.data[r * 4 + c], marked ? 'x' : ' ') << name << " row " << r << " column " << c;
+            }
+    }
+}
+
+// ---- Caption strips -----------------------------------------------------------------------------
+
+TEST(CaptionStrips, LetteringStaysWhereTheCuesShowIt)
+{
+    const assets::AssetInfo& a = asset("caption_strips");
+    // The x of the cues that show each strip (none for 10 and 15 to 18).
+    const std::map<int, int> cue_x = {{0, 95},  {1, 70},  {2, 50},  {3, -8},  {4, -8},  {5, -8},  {6, -8},
+                                      {7, 20},  {8, 40},  {9, 52},  {11, -8}, {12, -8}, {13, -8}, {14, -8},
+                                      {19, -8}, {20, -8}, {21, -8}, {22, -8}, {23, -12}, {24, 92}, {25, 108}};
+    for (int k = 0; k < 26; ++k) {
+        const uint8_t* s = a.data + k * 7680;
+        int first = 320, last = -1, peak = 0, soft = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 320; ++x) {
+                uint8_t v = s[y * 320 + x];
+                if (!v) continue;
+                first = std::min(first, x);
+                last = std::max(last, x);
+                peak = std::max<int>(peak, v);
+                if (v < 200) ++soft;
+            }
+        ASSERT_GE(last, 0) << "strip " << k << " is empty";
+        EXPECT_GE(peak, 200) << "strip " << k;
+        EXPECT_GT(soft, 20) << "strip " << k << " is not anti-aliased";
+        auto it = cue_x.find(k);
+        if (it == cue_x.end()) continue;
+        int x = it->second;
+        // Strip column c lands on frame column x + 32 + c; only padded columns up to 319 are drawn.
+        EXPECT_LE(x + 32 + last, 319) << "strip " << k;
+        EXPECT_LE(last + 32, 319) << "strip " << k;
+        EXPECT_GE(x + 32 + first, 0) << "strip " << k;
+    }
+}
+
+}  // namespace
