@@ -152,6 +152,8 @@ TEST_F(Callback, Mode0RendersNothingAndTheTimerTicks)
 
 class ModeSelection : public ::testing::Test {
 protected:
+    // SDL's dummy audio driver: a device that opens everywhere and plays nothing.
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     void TearDown() override
     {
         audio::audio_reset();
