@@ -402,11 +402,12 @@ Sample chime()
 
 // --- effects -----------------------------------------------------------------------------------------------
 
-// Noise swept upward over 24 rows, loudest at its end: triggered 24 rows before an accent.
+// Noise swept upward over 22 rows, loudest at its end: triggered 24 rows before an accent, it leaves
+// two rows of silence before the accent lands.
 Sample riser()
 {
     double r = rate_of(note_c3);
-    int n = samples_for(24 * 6 / 54.04, r);
+    int n = samples_for(22 * 6 / 54.04, r);
     Rng rng(151);
     Biquad bp;
     std::vector<double> x(static_cast<size_t>(n));
@@ -442,11 +443,12 @@ Sample impact()
     return one_shot("impact", "impact", note_c3, x, 124);
 }
 
-// A crash played backwards over exactly 16 rows, so that it swells into the next pattern's first beat.
+// A crash played backwards over 15 rows: triggered 16 rows before an accent, it swells and stops just
+// before the accent's beat.
 Sample reverse_cymbal()
 {
     double r = rate_of(note_a3);
-    int n = samples_for(16 * 6 / 54.04, r);
+    int n = samples_for(15 * 6 / 54.04, r);
     std::vector<double> c = cymbal_wave(r, n, 0.6, 171);
     std::reverse(c.begin(), c.end());
     return one_shot("revcym", "reverse cymbal", note_a3, c, 118);

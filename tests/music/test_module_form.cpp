@@ -1,0 +1,140 @@
+// The form of the embedded music module: size, tag, counts, order list, samples, effects, tempo.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/music/module_view.h"
+
+using music_test::ModuleView;
+
+namespace {
+
+const ModuleView& module()
+{
+    static const ModuleView m(music_test::embedded_module());
+    return m;
+}
+
+// The ProTracker periods of C-1 .. B-3 (finetune 0), the only notes the score may write.
+constexpr int classic_periods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                     428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                     214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+
+// Effect key: 0x0..0xF, or 0xE0 + x for the extended commands.
+int effect_key(const music_test::RawCell& c) { return c.effect == 0xE ? 0xE0 + (c.param >> 4) : c.effect; }
+
+}  // namespace
+
+TEST(MusicForm, SizeTagAndCounts)
+{
+    const ModuleView& m = module();
+    EXPECT_EQ(m.image.size(), 704624u);
+    EXPECT_EQ(m.tag, "M.K.");
+    EXPECT_EQ(m.song_length, 32);
+    EXPECT_EQ(m.restart, 127);
+    EXPECT_EQ(m.pattern_count, 25);
+    // Header, patterns and sample data account for every byte: no trailing padding.
+    size_t total = 1084 + 25 * 1024;
+    for (int s = 1; s <= 31; ++s) total += m.samples[s].length;
+    EXPECT_EQ(total, m.image.size());
+}
+
+TEST(MusicForm, OrderListUsesEveryPatternAndNothingAfterTheSong)
+{
+    const ModuleView& m = module();
+    std::set<int> used;
+    for (int i = 0; i < 32; ++i) used.insert(m.orders[i]);
+    EXPECT_EQ(used.size(), 25u);
+    EXPECT_EQ(*used.begin(), 0);
+    EXPECT_EQ(*used.rbegin(), 24);
+    for (int i = 32; i < 128; ++i) EXPECT_EQ(m.orders[i], 0) << "order entry " << i;
+}
+
+TEST(MusicForm, SamplesOneTo23HoldLoopedDataTheRestAreEmpty)
+{
+    const ModuleView& m = module();
+    for (int s = 1; s <= 31; ++s) {
+        const auto& r = m.samples[s];
+        SCOPED_TRACE("sample " + std::to_string(s) + " " + r.name);
+        if (s > 23) {
+            EXPECT_EQ(r.length, 0u);
+            continue;
+        }
+        EXPECT_FALSE(r.name.empty());
+        EXPECT_GT(r.length, 1000u);
+        EXPECT_LE(r.volume, 64);
+        EXPECT_GT(r.volume, 0);
+        EXPECT_EQ(r.finetune, 0);
+        EXPECT_GT(r.loop_length, 2u) << "every sample with data loops";
+        // The loop ends inside the sample, so the byte the mixer reads at the loop end is its own.
+        EXPECT_LT(r.loop_start + r.loop_length, r.length);
+        const int8_t* d = m.sample_data(s);
+        // Seamless wrap: the byte after the loop end continues the wave exactly where the loop restarts.
+        EXPECT_EQ(d[r.loop_start + r.loop_length], d[r.loop_start]);
+        int peak = 0;
+        for (uint32_t i = 0; i < r.length; ++i) peak = std::max(peak, std::abs(static_cast<int>(d[i])));
+        EXPECT_GT(peak, 100) << "the data uses the 8-bit range";
+    }
+}
+
+TEST(MusicForm, OneShotSoundsLoopSilenceSustainedSoundsLoopSound)
+{
+    const ModuleView& m = module();
+    int silent = 0, sounding = 0;
+    for (int s = 1; s <= 23; ++s) {
+        const auto& r = m.samples[s];
+        const int8_t* d = m.sample_data(s);
+        int loop_peak = 0;
+        for (uint32_t i = r.loop_start; i <= r.loop_start + r.loop_length; ++i)
+            loop_peak = std::max(loop_peak, std::abs(static_cast<int>(d[i])));
+        if (loop_peak == 0) {
+            ++silent;
+            EXPECT_LE(r.loop_length, 64u) << "a one-shot loops a short silent tail: sample " << s;
+        } else {
+            ++sounding;
+            EXPECT_GE(r.loop_length, 2000u) << "a sustained loop is long enough not to buzz: sample " << s;
+        }
+    }
+    EXPECT_GT(silent, 5);
+    EXPECT_GT(sounding, 5);
+}
+
+TEST(MusicForm, CellsUseOnlyTheAllowedEffectsNotesAndSamples)
+{
+    const ModuleView& m = module();
+    std::set<int> periods(std::begin(classic_periods), std::end(classic_periods));
+    std::set<int> effects;
+    for (int p = 0; p < m.pattern_count; ++p)
+        for (int row = 0; row < 64; ++row)
+            for (int ch = 0; ch < 4; ++ch) {
+                auto c = m.cell(p, row, ch);
+                SCOPED_TRACE("pattern " + std::to_string(p) + " row " + std::to_string(row));
+                if (c.period) {
+                    EXPECT_TRUE(periods.count(c.period)) << "period " << c.period;
+                }
+                EXPECT_LE(c.sample, 23);
+                if (c.effect == 0 && c.param != 0) ADD_FAILURE() << "arpeggio";
+                if (c.effect != 0) effects.insert(effect_key(c));
+                if (c.effect == 0xC) {
+                    EXPECT_LE(c.param, 64);
+                }
+                if (c.effect == 0xF) {
+                    EXPECT_TRUE(c.param == 6 || c.param == 136) << "F" << c.param;
+                }
+            }
+    const std::set<int> expected = {0x2, 0x3, 0x4, 0x9, 0xA, 0xC, 0xF, 0xE9, 0xED};
+    EXPECT_EQ(effects, expected);
+}
+
+TEST(MusicForm, FirstRowSetsSpeedSixAndTempo136)
+{
+    const ModuleView& m = module();
+    bool speed = false, tempo = false;
+    for (int ch = 0; ch < 4; ++ch) {
+        auto c = m.cell(m.orders[0], 0, ch);
+        if (c.effect == 0xF && c.param == 6) speed = true;
+        if (c.effect == 0xF && c.param == 136) tempo = true;
+    }
+    EXPECT_TRUE(speed);
+    EXPECT_TRUE(tempo);
+}
