@@ -1,6 +1,7 @@
 // Clear-text CGM import: colours, attributes, elements, ear clipping, rescaling and hostile files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -238,6 +239,49 @@ TEST(CgmImport, HostileFilesAreRejected)
     }
     // The largest distance that still fits: 32767 from the centre.
     EXPECT_TRUE(parse("line (0,0)(65534,0);\n")) << shapes::shape_error();
+}
+
+TEST(CgmImport, MangledDrawingsLoadOrAreRejected)
+{
+    // Deterministic byte mutations of a small drawing: each one loads or is rejected with a
+    // message, and whatever loads keeps its counts consistent with its arrays.
+    std::string base = std::string(header) +
+                       "fillcolr 2;\nlinewidth 30;\nrect (0,0)(200,100);\nedgevis OFF;\n"
+                       "polygon (0,0)(100,0)(100,100)(50,20)(0,100);\nline (5,5)(60,70)(90,10);\ncolrtable 9 1 2 3;\nENDMF;\n";
+    const char alphabet[] = "0123456789-+(),; \n\tEFNSabcdelgnoprtwy";
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = base;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % text.size();
+            switch (next() % 3) {
+            case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+            case 1: text.erase(at, 1 + next() % 8); break;
+            default: text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]); break;
+            }
+        }
+        shapes::cgm_reset();
+        auto shape = shapes::shape_parse_cgm(text);
+        if (!shape) {
+            ASSERT_STRNE(shapes::shape_error(), "") << text;
+            continue;
+        }
+        ASSERT_LE(shape->palette_count, 199);
+        for (const auto& p : shape->primitives) {
+            ASSERT_EQ(p.points.size(), static_cast<std::size_t>(p.point_count));
+            ASSERT_LE(p.point_count, 500);
+            ASSERT_EQ(p.triangles.size(), static_cast<std::size_t>(p.triangle_count) * 3);
+            for (const auto& v : p.points) {
+                ASSERT_LE(std::abs(v.x), 65536 * 32767);
+                ASSERT_LE(std::abs(v.y), 65536 * 32767);
+            }
+        }
+    }
 }
 
 TEST(CgmImport, DrawingAwayFromTheOriginIsCentredOnItsBox)

@@ -1,12 +1,14 @@
 // Shape records: palette, primitives, coordinate scaling, and records that are cut short or too big.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+#include "assets/catalog.h"
 #include "shapes/shape.h"
 #include "tests/shapes/shape_records.h"
 
@@ -50,6 +52,21 @@ TEST(ShapeLoad, TheTwoShapeRecords)
     expect_matches_listing(*a, shape_records::octagon);
     expect_matches_listing(*b, shape_records::winged);
     EXPECT_STREQ(shapes::shape_error(), "");
+}
+
+TEST(ShapeLoad, CompiledInShapeAssetsMatchTheirListing)
+{
+    const std::span<const uint8_t> octagon(assets::octagon_shape, assets::octagon_shape_size);
+    const std::span<const uint8_t> winged(assets::winged_shape, assets::winged_shape_size);
+    if (std::all_of(octagon.begin(), octagon.end(), [](uint8_t b) { return b == 0; }))
+        GTEST_SKIP() << "the shape assets are still zero-filled stand-ins";
+    EXPECT_TRUE(std::equal(octagon.begin(), octagon.end(), shape_records::octagon_record().begin()));
+    EXPECT_TRUE(std::equal(winged.begin(), winged.end(), shape_records::winged_record().begin()));
+    auto a = shapes::shape_load(octagon);
+    auto b = shapes::shape_load(winged);
+    ASSERT_TRUE(a && b);
+    expect_matches_listing(*a, shape_records::octagon);
+    expect_matches_listing(*b, shape_records::winged);
 }
 
 TEST(ShapeLoad, SmallRecords)
