@@ -37,15 +37,32 @@ with open(raw, "rb") as f:
 check(len(data) > 44100, "the disk driver wrote only %d bytes" % len(data))
 
 
+def f32(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def through_float(x):
+    """The 16-bit values SDL may give back for x after converting it to float (x / 32768, exact)
+    and back: its SSE2 path rounds x / 32768 * 32767 to nearest, its plain C path truncates it
+    and maps -1.0 to -32768."""
+    product = f32(f32(x / 32768.0) * 32767.0)
+    return {x, int(round(product)), -32768 if x == -32768 else int(product)}
+
+
+ALLOWED = [through_float(x) for x in range(-32768, 32768)]
+
+
 def decode(data, kind, channels):
-    """Mono 16-bit samples from what the driver wrote; None when the channels disagree."""
+    """Mono samples from what the driver wrote; None when the channels disagree."""
     size = 2 if kind == "s16" else 4
     count = len(data) // (size * channels)
     values = struct.unpack("<%d%s" % (count * channels, "h" if kind == "s16" else "f"),
                            data[:count * size * channels])
     if kind == "f32":
-        # SDL converts 16-bit to float by dividing by 32768, which is exact.
-        values = [int(round(v * 32768.0)) for v in values]
+        if any(v != v or abs(v) > 1.0 for v in values):
+            return None
+        # 16-bit to float divides by 32768, which is exact.
+        values = [int(v * 32768.0) for v in values]
     if channels == 1:
         return list(values)
     left, right = values[0::2], values[1::2]
@@ -53,19 +70,24 @@ def decode(data, kind, channels):
 
 
 def align_and_compare(samples):
-    """Length of the stretch that equals the reference after the silence before the music."""
+    """(samples compared, samples that went through float rounding), or (-index of the first
+    difference, 0), after skipping the silence the device played while paused."""
     first = next((i for i, v in enumerate(samples) if v), None)
     start = next((i for i, v in enumerate(reference) if v), None)
     if first is None or start is None:
-        return 0
-    offset = first - start  # silence the device played while paused, before the first callback
+        return 0, 0
+    offset = first - start
     if offset < 0:
-        return 0
+        return 0, 0
     n = min(len(samples) - offset, len(reference))
-    same = 0
-    while same < n and samples[offset + same] == reference[same]:
-        same += 1
-    return same if same == n else -same
+    rounded = 0
+    for i in range(n):
+        got, want = samples[offset + i], reference[i]
+        if got != want:
+            if got not in ALLOWED[want + 32768]:
+                return -i, 0
+            rounded += 1
+    return n, rounded
 
 
 tried = []
@@ -74,12 +96,12 @@ for kind, channels in (("s16", 1), ("s16", 2), ("f32", 1), ("f32", 2)):
     if samples is None:
         tried.append("%s x%d: channels differ" % (kind, channels))
         continue
-    same = align_and_compare(samples)
+    same, rounded = align_and_compare(samples)
     if same > 0:
         seconds = same / 44100
         check(seconds >= 6, "only %.2f s of the program's audio could be compared" % seconds)
-        print("program audio (%s, %d channels) equals the capture's for %.2f s" % (kind, channels,
-                                                                                   seconds))
+        print("program audio (%s, %d channels) equals the capture's for %.2f s (%d samples as SDL's "
+              "float conversion rounds them)" % (kind, channels, seconds, rounded))
         sys.exit(0)
     tried.append("%s x%d: %s" % (kind, channels,
                                  "first difference at sample %d" % -same if same < 0 else "silent"))

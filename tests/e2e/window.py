@@ -11,7 +11,7 @@ import time
 from e2e_lib import brightness_stats, check, fail, read_ppm, require_module, skip, workdir
 
 demo, capture = sys.argv[1], sys.argv[2]
-for tool in ("Xvfb", "xdotool", "import"):
+for tool in ("Xvfb", "xdotool", "xprop", "import"):
     if not shutil.which(tool):
         skip(tool + " is not installed (./test.sh installs it)")
 require_module(capture)
@@ -19,22 +19,37 @@ out = workdir("window")
 
 # Xvfb picks a free display number and tells it on a pipe.
 read_end, write_end = os.pipe()
+xvfb_log = open(os.path.join(out, "xvfb.log"), "w")
 xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
                          "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
+                        stderr=xvfb_log)
 os.close(write_end)
-# The number arrives in one write, while Xvfb keeps its end open: read once, not to a line end.
-display = ":" + os.read(read_end, 64).decode().strip()
+# Xvfb writes the number and then a line end, keeping its end of the pipe open: read up to the
+# line end (closing earlier makes its second write fail, and Xvfb stops).
+answer = b""
+while not answer.endswith(b"\n"):
+    chunk = os.read(read_end, 64)
+    if not chunk:
+        break
+    answer += chunk
 os.close(read_end)
-check(display != ":", "Xvfb did not start")
+display = ":" + answer.decode().strip()
+time.sleep(0.2)
+if display == ":" or xvfb.poll() is not None:
+    fail("Xvfb did not start: " + open(os.path.join(out, "xvfb.log")).read())
 processes = [xvfb]
 
 
 def stop_all():
+    # Terminated, not killed: Xvfb then removes its lock file and socket.
     for p in reversed(processes):
         if p.poll() is None:
-            p.kill()
-            p.wait()
+            p.terminate()
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
 
 
 try:
@@ -45,10 +60,27 @@ try:
     program = subprocess.Popen([demo], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, env=env)
     processes.append(program)
-    found = subprocess.run(["xdotool", "search", "--sync", "--limit", "1", "--name", "^Morlavex$"],
-                           env=env, capture_output=True, text=True, timeout=20)
-    check(found.returncode == 0 and found.stdout.strip(), "no window named Morlavex appeared")
-    window = found.stdout.split()[0]
+    # xdotool stops with an X error when a window vanishes while it searches, as SDL's start-up
+    # windows may: search again until the deadline.
+    deadline = time.monotonic() + 20
+    window = None
+    while window is None:
+        left = deadline - time.monotonic()
+        check(left > 0, "no window named Morlavex appeared: " + found.stderr.strip()
+              if "found" in dir() else "no window named Morlavex appeared")
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--limit", "1", "--name",
+                                    "^Morlavex$"], env=env, capture_output=True, text=True,
+                                   timeout=left)
+        except subprocess.TimeoutExpired:
+            fail("no window named Morlavex appeared within 20 s")
+        if found.returncode == 0 and found.stdout.strip():
+            window = found.stdout.split()[0]
+        else:
+            time.sleep(0.2)
+    wm_class = subprocess.run(["xprop", "-id", window, "WM_CLASS"], env=env, capture_output=True,
+                              text=True, timeout=10).stdout
+    check('"morlavex"' in wm_class, "the Morlavex window's class is %r" % wm_class.strip())
 
     # The first fade (black to grey) starts at position 32, about 3.6 s into the music, and lasts
     # half a second.
