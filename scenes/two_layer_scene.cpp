@@ -30,19 +30,13 @@ TwoLayerParams two_layer_params(int32_t elapsed_ms)
 
 void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t* texture, const TwoLayerParams& k)
 {
-    // The weighted layers depend only on the texel value: one table each per frame replaces
-    // the two multiplies per pixel.
-    int32_t dark[256];
-    int32_t bright[256];
-    for (int32_t v = 0; v < 256; ++v) {
-        dark[v] = (v * k.dark_weight) >> 8;
-        bright[v] = (v * k.bright_weight) >> 8;
-    }
     uint8_t* w = work.data();
     const uint8_t* shade = map;
     const texel_word* texel = reinterpret_cast<const texel_word*>(map + pixels);
     const uint32_t a = k.dark_offset;
     const uint32_t b = k.bright_offset;
+    const int32_t kd = k.dark_weight;
+    const int32_t kb = k.bright_weight;
     for (int32_t p = 0; p < pixels; ++p) {
         const uint32_t i = texel[p];
         if (i == 0xffff) {
@@ -51,7 +45,7 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
         }
         const int32_t d = texture[(a + i) & 0xffff];
         const int32_t br = texture[0xffff - ((b + i) & 0xffff)];
-        const int32_t v = (shade[p] >> 1) - dark[d] + bright[br];
+        const int32_t v = (shade[p] >> 1) - ((d * kd) >> 8) + ((br * kb) >> 8);
         w[p] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
     }
 }
