@@ -56,7 +56,12 @@ void scroll_pixels(uint8_t* out, const uint8_t* map, std::span<const uint8_t> te
 
 }  // namespace
 
-int32_t film_frame_index(int32_t e) { return (e / 100) % 29; }
+int32_t film_frame_index(int32_t e)
+{
+    // A negative clock (never seen in a run) wraps into the loop instead of reading before it.
+    const int32_t f = (e / 100) % 29;
+    return f < 0 ? f + 29 : f;
+}
 
 bool scroll_uses_second_view(int32_t p) { return ((p % 100) & 16) != 0; }
 

@@ -13,6 +13,14 @@ namespace scenes {
 namespace {
 constexpr int32_t width = 320;
 constexpr int32_t drawn_rows = 199;  // row 199 stays black
+
+// The column offset into the wide images. The clock never runs backwards, but should it ever
+// read negative (after some 24 days) the offset still stays inside the image.
+constexpr int32_t wide_offset(int32_t steps)
+{
+    const int32_t r = steps % panorama_width;
+    return r < 0 ? r + panorama_width : r;
+}
 }  // namespace
 
 void panorama_copy(std::span<uint8_t> work, const uint8_t* image, int32_t offset)
@@ -63,7 +71,7 @@ void panorama_place_second_ball(int32_t e)
 
 void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
 {
-    panorama_copy(work, assets::panorama_image, (e / 20) % panorama_width);
+    panorama_copy(work, assets::panorama_image, wide_offset(e / 20));
 
     render3d::zbuffer_clear();
     render3d::matrix_identity();
@@ -76,7 +84,7 @@ void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t
     panorama_place_second_ball(e);
     render3d::mesh_render(ball, work, shade);
 
-    panorama_mask_pass(work, assets::panorama_mask, (e / 10) % panorama_width);
+    panorama_mask_pass(work, assets::panorama_mask, wide_offset(e / 10));
     std::memset(work.data() + drawn_rows * width, 0, width);
 }
 

@@ -22,7 +22,7 @@ struct MapFixture {
 
 TEST(FilmLoop, FrameChangesEvery100ms)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {99, 0}, {100, 1}, {2899, 28}, {2900, 0}, {3000, 1}};
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {99, 0}, {100, 1}, {2899, 28}, {2900, 0}, {3000, 1}, {-100, 28}};
     for (auto [e, f] : cases) EXPECT_EQ(scenes::film_frame_index(e), f) << "e = " << e;
 }
 
