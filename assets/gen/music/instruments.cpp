@@ -15,6 +15,7 @@ constexpr int note_a3 = 57;  // period 120: 29557 Hz, for bright cymbals and hat
 
 // Musical pitches the samples are tuned to when played at note C-3.
 constexpr double c2_hz = 65.406;
+constexpr double c3_hz = 130.813;
 constexpr double c4_hz = 261.626;
 constexpr double c5_hz = 523.251;
 constexpr double c6_hz = 1046.502;
@@ -192,14 +193,15 @@ std::vector<Partial> saw_partials(int cycles, int length, double rate, double cu
     return out;
 }
 
-// Plucked saw bass with a sub: bright at the attack, settling into a round, dark loop. C-3 sounds C2.
+// Plucked saw bass with a sub: bright at the attack, settling into a round, dark loop. C-3 sounds C3, so
+// the bass plays from C-1 (32.7 Hz) with its octaves inside the three playable octaves.
 Sample bass()
 {
     double r = rate_of(note_c3);
-    int loop = loop_length_for(c2_hz, r, 3800);
-    int k = cycles_for(c2_hz, loop, r);
-    std::vector<Partial> dark = saw_partials(k, loop, r, 420, 2, 5000, 1.0, nullptr);
-    std::vector<Partial> bright = saw_partials(k, loop, r, 2200, 2, 7000, 1.0, nullptr);
+    int loop = loop_length_for(c3_hz, r, 3800);
+    int k = cycles_for(c3_hz, loop, r);
+    std::vector<Partial> dark = saw_partials(k, loop, r, 850, 2, 7000, 1.0, nullptr);
+    std::vector<Partial> bright = saw_partials(k, loop, r, 4400, 2, 8000, 1.0, nullptr);
     dark.push_back({k, 0.9, 0.0});  // sub sine under the fundamental
     bright.push_back({k, 0.9, 0.0});
     std::vector<double> pd = periodic(loop, dark), pb = periodic(loop, bright);
@@ -216,14 +218,16 @@ Sample bass()
     return looped("bass", "bass", note_c3, x, attack, loop, 124);
 }
 
-// Two slowly beating saws, for the darker parts. C-3 sounds C2.
+// Two slowly beating saws, for the darker parts. C-3 sounds C3.
 Sample reese()
 {
     double r = rate_of(note_c3);
     int loop = 16574;  // about one second: the beat between the saws repeats exactly
-    int k = cycles_for(c2_hz, loop, r);
-    std::vector<Partial> p = saw_partials(k, loop, r, 900, 2, 6000, 1.0, nullptr);
-    std::vector<Partial> q = saw_partials(k + 1, loop, r, 900, 2, 6000, 1.0, nullptr);
+    int k = cycles_for(c3_hz, loop, r);
+    // Random partial phases: the saws beat harmonic by harmonic instead of lining up into a spike once a turn.
+    Rng rng(97);
+    std::vector<Partial> p = saw_partials(k, loop, r, 1800, 2, 8000, 1.0, &rng);
+    std::vector<Partial> q = saw_partials(k + 1, loop, r, 1800, 2, 8000, 1.0, &rng);
     p.insert(p.end(), q.begin(), q.end());
     p.push_back({k, 1.0, 0.0});
     std::vector<double> w = periodic(loop, p);
