@@ -146,9 +146,8 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
         const int32_t c_end = std::min(caption_strip_width, frame_size - base);
         const uint8_t* v = state.blur_buffer + j * caption_padded_width;
         uint8_t* out = frame.data();
-        for (int32_t c = c_begin; c < c_end; ++c) {
-            if (v[c] != 0) out[base + c] = static_cast<uint8_t>(std::min(out[base + c] + v[c], 255));
-        }
+        // Adding 0 leaves a byte as it is, so the saturating add needs no test for empty pixels.
+        for (int32_t c = c_begin; c < c_end; ++c) out[base + c] = static_cast<uint8_t>(std::min(out[base + c] + v[c], 255));
     }
 }
 
