@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         write_asset(out, "lookup_map_2", render_map(s, Camera({-0.9, 2.1, 4.6}, {-0.6, 0.5, 0}, 44), false, "lookup_map_2"));
     } else if (which == "statue") {
         Statue s;
-        write_asset(out, "lookup_map_3", render_map(s, Camera({1.2, 2.6, 8.4}, {0, 2.3, -0.6}, 46), false, "lookup_map_3"));
+        write_asset(out, "lookup_map_3", render_map(s, Camera({1.1, 2.5, 7.2}, {0, 2.3, -0.8}, 48), false, "lookup_map_3"));
         write_asset(out, "lookup_map_4", render_map(s, Camera({1.4, 3.1, 3.4}, {0.05, 2.75, 0}, 42), false, "lookup_map_4"));
     } else if (which == "front") {
         Facade s;

@@ -10,7 +10,7 @@
 namespace gen {
 
 // The light of every rendered view: from the upper left, slightly in front.
-inline V3 light_dir() { return normalize(V3{-0.55, 0.72, 0.42}); }
+inline V3 light_dir() { return normalize(V3{-0.74, 0.6, 0.3}); }
 
 // ---- Distance primitives ----------------------------------------------------------------------
 
@@ -172,7 +172,7 @@ double light_surface(const Scene& s, const Hit& h, V3 rd, double albedo, double 
     double bounce = clamp01(0.5 - 0.5 * h.n.y) * 0.3;
     V3 hv = normalize(ld - rd);
     double spec = std::pow(std::max(0.0, dot(h.n, hv)), 24.0) * 0.12 * sh;
-    double v = albedo * (1.05 * diff * sh + 0.20 * sky * ao + 0.08 * bounce * ao) + spec;
+    double v = albedo * (1.1 * diff * sh + 0.15 * sky * ao + 0.08 * bounce * ao) + spec;
     return v;
 }
 
@@ -181,7 +181,7 @@ inline double tone(double x)
 {
     x = std::max(0.0, x);
     double y = x / (1.0 + 0.35 * x) * 1.35;
-    return clamp01(std::pow(clamp01(y), 1.0 / 1.9));
+    return clamp01(std::pow(clamp01(y), 1.0 / 1.7));
 }
 
 }  // namespace gen

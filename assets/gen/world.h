@@ -127,6 +127,10 @@ struct Statue {
         d = smin(d, sd_capsule(q, {0, 1.82, 0}, {0, 2.0, 0.01}, 0.075), 0.05);
         double head = sd_ellipsoid(q - V3{0, 2.13, 0.02}, {0.12, 0.15, 0.135});
         head = smin(head, sd_sphere(q - V3{0, 2.2, -0.09}, 0.09), 0.04);
+        // A face: brow, nose and chin catch the light.
+        head = smin(head, sd_capsule(q, {0, 2.17, 0.125}, {0, 2.1, 0.155}, 0.022), 0.02);
+        head = smin(head, sd_sphere(q - V3{0, 2.02, 0.09}, 0.045), 0.03);
+        head = smin(head, sd_ellipsoid(q - V3{0, 2.24, 0.0}, {0.13, 0.09, 0.14}), 0.03);
         d = smin(d, head, 0.04);
         // Left arm hanging, right arm raised with a wreath.
         d = smin(d, sd_cone_capsule(q, {-0.3, 1.76, 0}, {-0.38, 1.42, 0.06}, 0.075, 0.06), 0.05);
@@ -226,6 +230,10 @@ struct Facade {
                               sd_box(p - V3{2.4, 2.2, -0.1}, {0.35, 0.6, 0.5}));
         wall = std::max(wall, -std::min(door, win));
         d = std::min(d, wall);
+        // The hall behind: its back wall closes the door and windows in shadow.
+        d = std::min(d, sd_box(p - V3{0, 2.1, -1.6}, {3.8, 1.5, 0.2}));
+        d = std::min(d, sd_box(p - V3{0, 3.5, -0.9}, {3.8, 0.1, 0.8}));
+        d = std::min(d, sd_box(p - V3{0, 0.5, -1.0}, {3.8, 0.1, 0.6}));
         d = std::min(d, sd_box(p - V3{0, 3.85, 0.5}, {3.8, 0.25, 0.95}));
         d = std::min(d, sd_box(p - V3{0, 4.2, 0.55}, {3.95, 0.1, 1.0}));
         {
