@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <span>
 
@@ -23,6 +24,13 @@ struct ClockState {
 };
 
 ClockState clock{};
+std::atomic<void (*)()> tick_hook{nullptr};
+
+void tick()
+{
+    replayer::pt_tick();
+    if (void (*hook)() = tick_hook.load(std::memory_order_relaxed)) hook();
+}
 
 int32_t rate_of_mode(int32_t mode) { return mode == 1 ? 22050 : 44100; }
 
@@ -46,29 +54,24 @@ int32_t samples_per_tick()
 
 int32_t leftover() { return clock.leftover; }
 
-int32_t sound_select_mode()
+int32_t select_mode(int32_t mode)
 {
-    std::puts("");
-    std::fflush(stdout);
-    char word[100] = {};
     int32_t installed = 0;
-    if (std::scanf("%99s", word) == 1) {
-        switch (word[0]) {
-        case '1':
-            clock.audio_mode = 1;
-            installed = sdl_driver_open(22050);
-            break;
-        case '2':
-            clock.audio_mode = 2;
-            installed = sdl_driver_open(44100);
-            break;
-        case '0':
-            clock.audio_mode = 0;
-            installed = null_driver_open();
-            break;
-        default:
-            break;
-        }
+    switch (mode) {
+    case 1:
+        clock.audio_mode = 1;
+        installed = sdl_driver_open(22050);
+        break;
+    case 2:
+        clock.audio_mode = 2;
+        installed = sdl_driver_open(44100);
+        break;
+    case 0:
+        clock.audio_mode = 0;
+        installed = null_driver_open();
+        break;
+    default:
+        break;
     }
     if (!installed) {
         // No sound: the null driver and the timer clock keep the music position moving.
@@ -77,6 +80,16 @@ int32_t sound_select_mode()
     }
     prepare_driver();
     return installed;
+}
+
+int32_t sound_select_mode()
+{
+    std::puts("");
+    std::fflush(stdout);
+    char word[100] = {};
+    int32_t mode = -1;
+    if (std::scanf("%99s", word) == 1 && word[0] >= '0' && word[0] <= '2') mode = word[0] - '0';
+    return select_mode(mode);
 }
 
 int32_t select_mode_offline(int32_t mode)
@@ -99,7 +112,7 @@ void set_tick_rate(int32_t tick_rate)
 
 uint32_t timer_tick(uint32_t interval)
 {
-    if (clock.audio_mode == 0) replayer::pt_tick();
+    if (clock.audio_mode == 0) tick();
     return interval;
 }
 
@@ -140,11 +153,11 @@ void audio_callback(void*, uint8_t* stream, int length)
         if (clock.leftover > 0) goto done;
     }
     while (filled + t <= n) {
-        replayer::pt_tick();
+        tick();
         mixer_render(stream + filled * bytes_per_sample, t, sixteen);
         filled += t;
     }
-    replayer::pt_tick();
+    tick();
     mixer_render(stream + filled * bytes_per_sample, n - filled, sixteen);
     clock.leftover = t - (n - filled);
 
@@ -155,9 +168,12 @@ done:
         apply_output_gain(std::span<uint8_t>(stream, static_cast<std::size_t>(n)));
 }
 
+void set_tick_hook(void (*hook)()) { tick_hook.store(hook, std::memory_order_relaxed); }
+
 void audio_reset()
 {
     clock = ClockState{};
+    tick_hook.store(nullptr, std::memory_order_relaxed);
     sound_driver_reset();
     mixer_reset();
     replayer::replayer_reset();

@@ -22,6 +22,10 @@ namespace audio {
 // so that the music (and with it the demo's timeline) still runs, silently.
 int32_t sound_select_mode();
 
+// Installs the driver of mode 0, 1 or 2 directly (what sound_select_mode does with an answer),
+// opening the SDL audio device for 1 and 2, with the same fallback to the null driver.
+int32_t select_mode(int32_t mode);
+
 // Mode 1 or 2 with the SDL driver's operations but no device (output reaches only the buffers
 // passed to audio_callback); mode 0 installs the null driver. Prepares the driver as
 // sound_select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
@@ -42,6 +46,10 @@ void audio_callback(void* user_data, uint8_t* stream, int length);
 
 // The null mode's timer callback: one replayer tick in mode 0. Returns interval.
 uint32_t timer_tick(uint32_t interval);
+
+// Called right after every replayer tick that the callback or the timer runs (for tools that
+// trace the song); nullptr for none. Runs on the thread that ticks.
+void set_tick_hook(void (*hook)());
 
 int32_t audio_mode();
 int32_t samples_per_tick();

@@ -37,6 +37,7 @@ void set_start_state()
     s.order_position.store(0, std::memory_order_relaxed);
     s.break_row = 0;
     s.current_pattern = 0;
+    s.playing_order = 0;
     s.current_row = nullptr;
     s.vibrato_waveform = sine_wave;
     s.tremolo_waveform = sine_wave;
@@ -313,6 +314,7 @@ void pt_init()
     s.tick = 5;
     s.break_row = 0;
     s.current_pattern = 0;
+    s.playing_order = 0;
     s.vibrato_waveform = sine_wave;
     s.tremolo_waveform = sine_wave;
     for (int j = 0; j < 64; ++j) {
@@ -355,10 +357,11 @@ void pt_tick()
                     s.order_position.store(module.restart_position, std::memory_order_release);
                     order = module.restart_position;
                 }
-                s.current_pattern = module.orders[order];
+                s.playing_order = order;
             } else {
-                s.current_pattern = module.orders[s.order_position.load(std::memory_order_relaxed)];
+                s.playing_order = s.order_position.load(std::memory_order_relaxed);
             }
+            s.current_pattern = module.orders[s.playing_order];
             s.current_row = module.patterns[s.current_pattern] + row * channels * 4;
         }
     }

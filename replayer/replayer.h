@@ -31,6 +31,7 @@ struct ReplayerState {
     std::atomic<int32_t> order_position;
     int32_t break_row;
     int32_t current_pattern;
+    int32_t playing_order;  // the order the current row was read from (B does not change it)
     const uint8_t* current_row;
     const int16_t* vibrato_waveform;
     const int16_t* tremolo_waveform;
