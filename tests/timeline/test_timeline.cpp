@@ -86,4 +86,21 @@ TEST_F(Timeline, PastTheEndNothingDrawsAndThePictureStays)
     EXPECT_TRUE(std::all_of(work.begin(), work.end(), [](uint8_t v) { return v == 0x77; }));
 }
 
+TEST_F(Timeline, GrainGoesOnThePresentedBufferAfterTheScene)
+{
+    // t = 60 / 20 = 3: the blotch (mask 2, 3 mod 3 = 0) at offset 1187, row 3, column 227.
+    const std::pair<int, int> blotch[] = {{3, 228}, {4, 228}, {4, 229}, {5, 227}, {5, 228},
+                                          {5, 229}, {5, 230}, {6, 228}, {6, 229}};
+    std::span<uint8_t> shown = core::frame_compute(250, 60);
+    ASSERT_EQ(shown.data(), core::work_buffer().data());
+    for (auto [y, x] : blotch) EXPECT_EQ(shown[y * 320 + x], 0) << y << "," << x;
+    EXPECT_EQ(shown[3 * 320 + 227], assets::still_image[3 * 320 + 227]);
+    EXPECT_EQ(shown[100 * 320 + 3], assets::still_image[100 * 320 + 3]);
+
+    // At 2000-2199 the glow's output is shown: t = 2040 / 20 = 102, blotch at row 35, column 109.
+    shown = core::frame_compute(2050, 2040);
+    ASSERT_EQ(shown.data(), core::scratch_buffer().data());
+    for (auto [y, x] : blotch) EXPECT_EQ(shown[(y - 3 + 35) * 320 + (x - 227 + 109)], 0);
+}
+
 }  // namespace
