@@ -56,7 +56,15 @@ double sky_value(V3 rd, double brightness)
     double cloud = fbm3(V3{rd.x / (rd.y + 0.15) * 2.0, 0.0, rd.z / (rd.y + 0.15) * 2.0}, 5, 303);
     cloud = smoothstep(0.45, 0.8, cloud) * clamp01(rd.y * 4);
     double sun = std::pow(std::max(0.0, dot(rd, light_dir())), 40.0) * 0.6;
-    return base + cloud * 0.18 + sun;
+    double v = base + cloud * 0.18 + sun;
+    // Hills on the horizon, pale with distance.
+    double az = std::atan2(rd.x, -rd.z);
+    double ridge = 0.025 + 0.06 * fbm2(az * 4.0 + 10.0, 0.5, 0, 0, 5, 404);
+    if (rd.y < ridge) {
+        double face = fbm2(az * 30.0, rd.y * 60.0, 0, 0, 3, 405);
+        v = mix(v, 0.6 + 0.12 * face - 0.5 * (ridge - rd.y), clamp01((ridge - rd.y) * 600));
+    }
+    return v;
 }
 
 template <class Scene>
@@ -95,6 +103,66 @@ void photo_finish(Pic& p, uint32_t seed, double vignette = 0.35)
             p.at(x, y) *= v * (0.97 + 0.06 * hash3(x, y, 0, seed));
         }
 }
+
+// ---- A street of the city: arcades on both sides, a gate across it, a tower at its end -----------
+
+struct Street {
+    // One side of the street: blocks 5 long with arcades below and windows above.
+    static double side(V3 p, uint32_t seed)
+    {
+        double d = 1e9;
+        int k0 = static_cast<int>(std::floor(p.z / 5.0));
+        for (int k = k0 - 1; k <= k0 + 1; ++k) {
+            double h = 5.0 + 4.0 * hash3(k, 0, 0, seed);
+            double depth = 2.0 + 1.5 * hash3(k, 1, 0, seed);
+            double zc = k * 5.0 + 2.5;
+            double front = 3.2 + 0.25 * hash3(k, 2, 0, seed);
+            double b = sd_box(p - V3{front + depth, h / 2, zc}, {depth, h / 2, 2.5});
+            // The cornice.
+            b = std::min(b, sd_box(p - V3{front + depth - 0.15, h + 0.1, zc}, {depth + 0.15, 0.12, 2.5}));
+            // Windows in rows above the arcade: shallow recesses.
+            double wz = std::fmod(std::fabs(p.z) + 100.0, 1.6) - 0.8;
+            double floor_y = std::fmod(p.y - 3.3 + 100.0, 1.7) - 0.85;
+            if (p.y > 3.0 && p.y < h - 0.7) {
+                double win = std::max(std::fabs(p.x - front) - 0.18, std::max(std::fabs(wz) - 0.28, std::fabs(floor_y) - 0.5));
+                b = std::max(b, -win);
+            }
+            d = std::min(d, b);
+        }
+        // The arcade: round-headed openings every 2 units, 1.3 deep.
+        double az = std::fmod(std::fabs(p.z) + 100.0, 2.0) - 1.0;
+        double opening = std::max(std::fabs(p.x - 3.4) - 0.9,
+                                  std::min(std::max(std::fabs(az) - 0.7, p.y - 2.0), std::hypot(az, p.y - 2.0) - 0.7));
+        return std::max(d, -opening);
+    }
+
+    double dist(V3 p, int& mat) const
+    {
+        mat = 0;
+        double d = side(p, 7);
+        d = std::min(d, side(V3{-p.x, p.y, p.z}, 13));
+        // A gate across the street.
+        V3 g = p - V3{0, 0, -27};
+        double gate = sd_box(g - V3{0, 4.0, 0}, {3.4, 4.0, 0.9});
+        double arch = std::min(std::max(std::fabs(g.x) - 1.9, g.y - 4.2), std::hypot(g.x, g.y - 4.2) - 1.9);
+        gate = std::max(gate, -std::max(arch, std::fabs(g.z) - 1.2));
+        gate = std::min(gate, sd_box(g - V3{0, 8.2, 0}, {3.7, 0.25, 1.1}));
+        d = std::min(d, gate);
+        // The tower at the end, with a belfry and a pointed roof.
+        V3 t = p - V3{1.0, 0, -48};
+        double tower = sd_box(t - V3{0, 9, 0}, {1.8, 9, 1.8});
+        double bell = std::max(sd_box(t - V3{0, 16, 0}, {2.5, 1.2, 0.7}), -0.0);
+        bell = std::min(bell, sd_box(t - V3{0, 16, 0}, {0.7, 1.2, 2.5}));
+        tower = std::max(tower, -bell);
+        double roof = std::max((std::fabs(t.x) + std::fabs(t.z)) * 0.45 + (t.y - 22.5) * 0.3, 18.0 - t.y);
+        tower = std::min(tower, roof);
+        d = std::min(d, tower);
+        // A dome beyond the right-hand houses.
+        d = std::min(d, std::max(sd_sphere(p - V3{9, 9, -36}, 5.0), 9 - p.y));
+        d = std::min(d, sd_cylinder(p - V3{9, 4.5, -36}, 5.0, 4.5));
+        return d;
+    }
+};
 
 // ---- The gallery: a hall lit through its windows, an inscription on the far wall -----------------
 
@@ -425,8 +493,8 @@ int main(int argc, char** argv)
     }
     std::string out = argv[1], group = argv[2];
     if (group == "photos") {
-        Facade f;
-        Pic still = render_photo(f, Camera({-6.5, 2.4, 10.5}, {0.3, 2.4, 0}, 42), 0.0, 60, 1.0);
+        Street st;
+        Pic still = render_photo(st, Camera({-0.7, 1.7, 6.0}, {0.4, 4.2, -30}, 56), 0.0, 75, 1.0);
         photo_finish(still, 1);
         levels(still, 0.005, 0.997, 0.03, 0.97);
         write_asset(out, "still_image", to_bytes(still));
@@ -443,8 +511,8 @@ int main(int argc, char** argv)
         photo_finish(a, 3);
         levels(a, 0.005, 0.997, 0.03, 0.97);
         write_asset(out, "sequence_image_1", to_bytes(a));
-        StillLife l;
-        Pic b = render_photo(l, Camera({2.8, 1.9, 5.6}, {0, 0.5, 0}, 44), -1.26, 40, 1.0);
+        Street st;
+        Pic b = render_photo(st, Camera({2.0, 1.0, -15.5}, {-0.6, 6.5, -27}, 60), 0.0, 80, 1.0);
         photo_finish(b, 4);
         levels(b, 0.005, 0.997, 0.03, 0.97);
         write_asset(out, "sequence_image_2", to_bytes(b));
