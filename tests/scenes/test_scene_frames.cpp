@@ -6,6 +6,7 @@
 
 #include "assets/catalog.h"
 #include "core/timeline.h"
+#include "scenes/dust.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/image_sequence.h"
@@ -145,6 +146,39 @@ TEST_F(SceneFrames, WholeWindowsRunAndKeepTheirFrameRules)
         }
     }
     core::timeline_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the picture shows film frame f at some weight, with the dust over it.
+bool shows_film_frame(const std::vector<uint8_t>& picture, int32_t f, int32_t e)
+{
+    std::vector<uint8_t> want(64000);
+    for (int32_t kb = 36; kb <= 204; ++kb) {
+        scenes::film_texture_pixels(want, assets::lookup_map_5, assets::anim_texture_frames + f * 65536, kb);
+        scenes::dust_apply(want, e);
+        if (want == picture) return true;
+    }
+    return false;
+}
+
+const uint8_t* film_frame(int32_t f) { return assets::anim_texture_frames + f * 65536; }
+
+TEST_F(SceneFrames, FilmFrameFollowsTheClock)
+{
+    core::timeline_reset();
+    for (auto [e, frame] : {std::pair{2899, 28}, std::pair{2900, 0}}) {
+        std::vector<uint8_t> work(64000);
+        scenes::film_loop_frame(work, 2450, e);
+        EXPECT_TRUE(shows_film_frame(work, frame, e)) << "e = " << e;
+        // Its neighbours around the wrap do not match (unless their content is the same).
+        for (int32_t other : {27, 28, 0, 1}) {
+            if (other == frame || std::equal(film_frame(other), film_frame(other) + 65536, film_frame(frame))) continue;
+            EXPECT_FALSE(shows_film_frame(work, other, e)) << "e = " << e << " frame " << other;
+        }
+    }
 }
 
 }  // namespace
