@@ -575,7 +575,9 @@ int run(const Options& o)
     core::run_main_loop(controls, 0, io);
 
     int status = 0;
-    std::fclose(r.tsv);
+    bool tsv_failed = std::ferror(r.tsv) != 0;
+    if (std::fclose(r.tsv) != 0) tsv_failed = true;
+    if (tsv_failed && r.error.empty()) r.error = "cannot write frames.tsv";
     if (!r.wav.close(error)) {
         r.error = error;
     }
