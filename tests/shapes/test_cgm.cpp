@@ -303,6 +303,26 @@ TEST(CgmImport, ColourMapCarriesOverBetweenDrawings)
     EXPECT_EQ(second->primitives[0].fill_colour, 4u);
 }
 
+TEST(CgmImport, SampleDrawingsMatchTheShapeRecords)
+{
+    // tests/data/shapes holds the octagon as a CGM drawing with the records' 32-colour table.
+    const std::string dir = std::string(MORLAVEX_SOURCE_DIR) + "/tests/data/shapes/";
+    shapes::cgm_reset();
+    auto drawn = shapes::shape_load_cgm((dir + "octagon.cgm").c_str());
+    auto stored = shapes::shape_load_file((dir + "octagon.shape").c_str());
+    ASSERT_TRUE(drawn && stored) << shapes::shape_error();
+    EXPECT_EQ(drawn->palette_count, 32);
+    EXPECT_EQ(drawn->palette, stored->palette);
+    ASSERT_EQ(drawn->primitives.size(), 1u);
+    EXPECT_EQ(drawn->primitives[0].fill_colour, stored->primitives[0].fill_colour);
+    EXPECT_EQ(drawn->primitives[0].triangles, stored->primitives[0].triangles);
+    auto winged = shapes::shape_load_cgm((dir + "winged.cgm").c_str());
+    ASSERT_TRUE(winged);
+    ASSERT_EQ(winged->primitives.size(), 2u);
+    EXPECT_EQ(winged->primitives[0].triangle_count, 4);
+    EXPECT_EQ(winged->primitives[1].triangle_count, 6);
+}
+
 TEST(CgmImport, LoadsFromAFile)
 {
     const auto path = std::filesystem::temp_directory_path() / ("morlavex-cgm-test-" + std::to_string(getpid()) + ".cgm");
