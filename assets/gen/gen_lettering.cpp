@@ -45,10 +45,11 @@ struct Caption {
     int cue_x;      // the x of the cues that show it
     bool centred;   // centred on the frame, else set from the strip's left edge
     bool italic;
+    double tracking = 0;  // extra pixels between letters (spaced capitals)
 };
 
 const Caption captions[strip_count] = {
-    {"Morlavex", 95, false, false},                          // 0: the opening, over the band
+    {"MORLAVEX", 95, false, false, 4.0},                     // 0: the opening, over the band
     {"a city of stone", 70, false, true},                    // 1
     {"as an old film recalls it", 50, false, true},          // 2
     {"the road climbs out of the valley", -8, true, true},   // 3: along the panorama
@@ -72,8 +73,8 @@ const Caption captions[strip_count] = {
     {"they turn to the light", -8, true, true},              // 21
     {"and keep it", -8, true, true},                         // 22
     {"the city sleeps", -12, true, true},                    // 23: the close
-    {"the hall of records", 92, false, false},               // 24: over the film loop
-    {"the end", 108, false, false},                          // 25
+    {"the hall of records", 92, false, true},                // 24: over the film loop
+    {"THE END", 108, false, false, 4.0},                     // 25
 };
 
 // Strip columns the lettering may cover.
@@ -90,7 +91,7 @@ struct Raster {
 };
 
 // Lays out one line at a pixel size; returns its coverage and the advance width.
-Raster render_line(FT_Face face, const char* text, int px, double& pen_end)
+Raster render_line(FT_Face face, const char* text, int px, double tracking, double& pen_end)
 {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
     Raster r{strip_w * 2, strip_h, std::vector<double>(strip_w * 2 * strip_h, 0)};
@@ -119,7 +120,7 @@ Raster render_line(FT_Face face, const char* text, int px, double& pen_end)
                 double& d = r.v[ty * r.w + tx];
                 d = std::min(1.0, d + c);
             }
-        pen += g->advance.x / 64.0 + 20 / 64.0;
+        pen += g->advance.x / 64.0 + 20 / 64.0 + tracking;
         prev = gi;
     }
     pen_end = pen;
@@ -139,7 +140,7 @@ void write_captions(const std::string& out, FT_Face regular, FT_Face italic)
         double pen_end = 0;
         int ink0 = 0, ink1 = 0;
         for (;; --px) {
-            r = render_line(face, c.text, px, pen_end);
+            r = render_line(face, c.text, px, c.tracking, pen_end);
             ink0 = r.w;
             ink1 = -1;
             for (int y = 0; y < r.h; ++y)
@@ -558,27 +559,28 @@ void write_scroll(const std::string& out, FT_Face regular, FT_Face italic)
         int gap;  // rows from the previous baseline
     };
     const Line lines[] = {
-        {"THE RECORDS", 24, false, 0},
-        {"of the city of stone", 19, true, 30},
-        {"", 0, false, 34},
-        {"the first wall", 19, true, 30},
-        {"the river gate", 19, true, 26},
-        {"the hall of the bells", 19, true, 26},
-        {"the upper town", 19, true, 26},
-        {"", 0, false, 34},
-        {"the square of figures", 19, true, 30},
-        {"the long colonnade", 19, true, 26},
-        {"the statue and the wreath", 19, true, 26},
-        {"the gallery of letters", 19, true, 26},
-        {"", 0, false, 34},
-        {"the quarry road", 19, true, 30},
-        {"the tower of hours", 19, true, 26},
-        {"the stair of the dead", 19, true, 26},
-        {"the empty theatre", 19, true, 26},
-        {"", 0, false, 34},
-        {"ALL THAT STANDS", 20, false, 32},
-        {"STANDS IN STONE", 20, false, 28},
+        {"THE RECORDS", 28, false, 0},
+        {"of the city of stone", 23, true, 36},
+        {"", 0, false, 44},
+        {"the first wall", 22, true, 36},
+        {"the river gate", 22, true, 31},
+        {"the hall of bells", 22, true, 31},
+        {"the upper town", 22, true, 31},
+        {"", 0, false, 44},
+        {"the square of figures", 22, true, 36},
+        {"the long colonnade", 22, true, 31},
+        {"the statue and wreath", 22, true, 31},
+        {"the gallery of letters", 22, true, 31},
+        {"", 0, false, 44},
+        {"the quarry road", 22, true, 36},
+        {"the tower of hours", 22, true, 31},
+        {"the stair of the dead", 22, true, 31},
+        {"the empty theatre", 22, true, 31},
+        {"", 0, false, 44},
+        {"ALL THAT STANDS", 24, false, 40},
+        {"STANDS IN STONE", 24, false, 32},
     };
+
     int y = 300;
     for (const Line& l : lines) {
         y += l.gap;

@@ -94,10 +94,16 @@ Bytes band_arcade()
                 v = 0.0;
                 double fx = lx, fy = py;
                 switch (arch % 4) {
-                case 0: {  // a robed statue
-                    double head = std::hypot(fx, fy - 31) - 3.2;
-                    double body = std::max(std::fabs(fx) - (3 + (fy - 35) * 0.22), std::max(35 - fy, fy - 64));
-                    if (head < 0 || body < 0) v = 2.6 - 0.02 * std::hypot(fx, fy - 45);
+                case 0: {  // the statue with the raised wreath, on a small pedestal
+                    double dd = std::hypot(fx, fy - 27) - 3.2;
+                    dd = std::min(dd, std::hypot(fx / 5.5, (fy - 38) / 7.5) * 5.5 - 5.5);
+                    if (fy > 37 && fy < 61) dd = std::min(dd, std::fabs(fx) - (3.8 + (fy - 37) * 0.2));
+                    dd = std::min(dd, dist_segment(fx, fy, 4, 33, 8, 24) - 1.4);
+                    dd = std::min(dd, std::fabs(std::hypot(fx - 8.4, fy - 20.5) - 2.3) - 0.8);
+                    dd = std::min(dd, dist_segment(fx, fy, -4.5, 33, -5.6, 47) - 1.3);
+                    double ped = std::max(std::fabs(fx) - 7, std::max(61 - fy, fy - 67));
+                    if (ped < 0) v = 2.4;
+                    if (dd < 0) v = 2.3 + 0.5 * clamp01(-dd / 2.5) - 0.15 * (std::sin(fx * 1.6) > 0.6 && fy > 44 ? 1 : 0);
                     break;
                 }
                 case 1: {  // an amphora
@@ -270,9 +276,16 @@ Bytes sprite_astrolabe()
             v = std::max(v, stroke(std::hypot(px + 0, py + 12) - 30, 0.8) * (r < R - 7 ? 0.9 : 0));
             v = std::max(v, stroke(std::hypot(px, py - 22) - 18, 0.6) * (r < R - 7 ? 0.7 : 0));
             v = std::max(v, stroke(std::hypot(px, py - 40) - 34, 0.6) * (r < R - 7 ? 0.6 : 0));
-            // An eight-pointed star.
-            double star = r - (6 + 30 * std::pow(std::fabs(std::cos(a * 4)), 24));
-            if (r < R - 7) v = std::max(v, stroke(star, 0.7) * 0.95);
+            // An eight-pointed star: the rete's pointers.
+            double star = 1e9;
+            for (int k = 0; k < 16; ++k) {
+                double a0 = k * pi / 8, a1 = (k + 1) * pi / 8;
+                double r0 = k % 2 ? 12.0 : 38.0, r1 = k % 2 ? 38.0 : 12.0;
+                star = std::min(star, dist_segment(px, py, r0 * std::cos(a0), r0 * std::sin(a0), r1 * std::cos(a1),
+                                                   r1 * std::sin(a1)));
+            }
+            v = std::max(v, stroke(star, 0.6) * 0.95);
+            (void)a;
             v = std::max(v, stroke(r - 2.5, 0.9));
             // The throne and ring on top.
             v = std::max(v, stroke(std::hypot(px, py + R + 4) - 3.5, 0.8));
