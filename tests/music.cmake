@@ -1,5 +1,6 @@
-# tests: music (the module's form, the score reader, the rendered song, and libopenmpt as a peer)
+# tests: music (the module's form, the score reader, the rendered song, libopenmpt and libxmp as peers)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
 morlavex_test(test_music
     ${CMAKE_CURRENT_SOURCE_DIR}/music/module_view.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/music/song_render.cpp
@@ -9,7 +10,7 @@ morlavex_test(test_music
     ${CMAKE_CURRENT_SOURCE_DIR}/music/test_peer.cpp
     ${PROJECT_SOURCE_DIR}/assets/gen/music/score.cpp)
 target_include_directories(test_music PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(test_music PRIVATE PkgConfig::OPENMPT)
+target_link_libraries(test_music PRIVATE PkgConfig::OPENMPT PkgConfig::XMP)
 
 # The generator refuses a score with a mistake, naming the file and line, and fails (so the build fails).
 add_test(NAME MusicGenerator.RejectsABadScoreWithItsLine

@@ -1,11 +1,16 @@
-// A second opinion on the module's form: libopenmpt loads it without a complaint and reads the same song.
+// Second opinions from other players: libopenmpt loads the module without a complaint and reads the same
+// song; libxmp plays it to the same levels as the engine.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <xmp.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/music/module_view.h"
+#include "tests/music/song_render.h"
 
 namespace {
 
@@ -44,4 +49,49 @@ TEST(MusicPeer, LibopenmptLoadsAndPlaysTheModuleWithoutComplaint)
     for (int16_t v : pcm) sum += static_cast<double>(v) * v;
     EXPECT_GT(sum / static_cast<double>(pcm.size()), 300.0 * 300.0);
     openmpt_module_destroy(mod);
+}
+
+// libxmp, playing the module as ProTracker would, hears the same song: the level of every quarter
+// pattern (16 rows) matches the engine's render within 1.5 dB once the overall gain is set aside.
+TEST(MusicPeer, LibxmpHearsTheSameLevelsQuarterByQuarter)
+{
+    std::vector<uint8_t> image = music_test::embedded_module();
+    xmp_context ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module_from_memory(ctx, image.data(), static_cast<long>(image.size())), 0);
+    ASSERT_EQ(xmp_start_player(ctx, 44100, XMP_FORMAT_MONO), 0);
+    xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
+    std::vector<int16_t> pcm;
+    std::map<int, size_t> row_start;
+    xmp_frame_info fi;
+    while (xmp_play_frame(ctx) == 0) {
+        xmp_get_frame_info(ctx, &fi);
+        if (fi.loop_count > 0 || fi.pos >= 30) break;
+        row_start.emplace(fi.pos * 100 + fi.row, pcm.size());
+        const int16_t* b = static_cast<const int16_t*>(fi.buffer);
+        pcm.insert(pcm.end(), b, b + fi.buffer_size / 2);
+    }
+    row_start.emplace(3000, pcm.size());
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+
+    const auto& ours = music_test::rendered_song();
+    auto level = [](const std::vector<int16_t>& s, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return 10 * std::log10(std::max(sum / static_cast<double>(to - from), 1.0));
+    };
+    std::vector<double> diff;
+    for (int order = 0; order < 30; ++order)
+        for (int row = 0; row < 64; row += 16) {
+            int a = order * 100 + row, b = row + 16 < 64 ? a + 16 : (order + 1) * 100;
+            ASSERT_TRUE(row_start.count(a) && row_start.count(b)) << "libxmp skipped position " << a;
+            diff.push_back(level(ours.samples, ours.row_start.at(a), ours.row_start.at(b)) -
+                           level(pcm, row_start[a], row_start[b]));
+        }
+    double mean = 0;
+    for (double d : diff) mean += d / static_cast<double>(diff.size());
+    for (size_t i = 0; i < diff.size(); ++i)
+        EXPECT_NEAR(diff[i], mean, 1.5) << "quarter " << i % 4 << " of order " << i / 4;
 }
