@@ -166,7 +166,7 @@ void write_shapes(const std::string& out)
 // into pyramids: each spike adds one apex and turns one face into three, giving 192 and 380.
 void write_spike_ball(const std::string& out)
 {
-    constexpr double radius = 2.3;
+    constexpr double radius = 1.75;
     constexpr double spike_reach = 5.34;
     const double t = (1 + std::sqrt(5.0)) / 2;
     std::vector<V3> v = {{-1, t, 0}, {1, t, 0},   {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
