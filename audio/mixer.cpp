@@ -146,43 +146,127 @@ void voice_latch(Voice& mix, Voice& control)
     }
 }
 
+namespace {
+
+// One voice while it is being mixed: its 32.32 position and step as single numbers (the carry out
+// of the fraction lands in the integer part) and the bound that ends a run without checks.
+struct Cursor {
+    Voice* voice;
+    const int8_t* data;
+    uint64_t pos;
+    uint64_t step;
+    uint64_t last;     // the largest position a run may reach without a bound check
+    uint64_t restart;  // looped: loop start + 1, as a 32.32 integer part
+    uint32_t loop_end;
+    uint32_t length;
+    int32_t factor;
+    bool looped;
+};
+
+Cursor open_cursor(Voice& m, int32_t factor)
+{
+    Cursor c;
+    c.voice = &m;
+    c.data = m.data;
+    c.pos = (static_cast<uint64_t>(m.position) << 32) | m.position_fraction;
+    c.step = (static_cast<uint64_t>(static_cast<uint32_t>(m.step)) << 32) | m.step_fraction;
+    c.looped = m.looped != 0;
+    c.loop_end = m.loop_end;
+    c.length = m.length;
+    c.last = c.looped ? ((static_cast<uint64_t>(m.loop_end) << 32) | 0xffffffffu)
+                      : (static_cast<uint64_t>(m.length) << 32) - 1;
+    c.restart = static_cast<uint64_t>(m.loop_start + 1) << 32;
+    c.factor = factor;
+    return c;
+}
+
+void close_cursor(const Cursor& c)
+{
+    Voice& m = *c.voice;
+    m.position = static_cast<uint32_t>(c.pos >> 32);
+    m.position_fraction = static_cast<uint32_t>(c.pos);
+    m.step = static_cast<int32_t>(c.step >> 32);
+    m.step_fraction = static_cast<uint32_t>(c.step);
+}
+
+// How many further steps keep the position at or below the cursor's bound.
+inline std::size_t steps_within(const Cursor& c, std::size_t most)
+{
+    if (c.pos > c.last) return 0;
+    if (c.step == 0) return most;
+    uint64_t k = (c.last - c.pos) / c.step;
+    return k < most ? static_cast<std::size_t>(k) : most;
+}
+
+// One output sample with every bound checked: advance, then wrap at the loop end (the fraction
+// carries on, any overshoot is dropped) or stop at the sample end, then read.
+inline int32_t checked_sample(Cursor& c)
+{
+    c.pos += c.step;
+    const uint32_t at = static_cast<uint32_t>(c.pos >> 32);
+    if (c.looped) {
+        if (at > c.loop_end) c.pos = c.restart | static_cast<uint32_t>(c.pos);
+    } else if (at >= c.length) {
+        // The voice stops on byte 0 with step 0; its factor stays for the rest of this call.
+        c.pos &= 0xffffffffu;
+        c.step = 0;
+        c.voice->volume = 0;
+    }
+    return c.data[c.pos >> 32] * c.factor;
+}
+
+// Mixes a group of G voices into acc: the first group of a call stores, the others add. Runs
+// between bounds need no checks; at a bound one sample is taken with every check.
+template <int G, bool Store>
+void mix_group(Cursor* cs, int32_t* acc, std::size_t n)
+{
+    Cursor c[G];
+    for (int v = 0; v < G; ++v) c[v] = cs[v];
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = n - i;
+        for (int v = 0; v < G; ++v) run = std::min(run, steps_within(c[v], run));
+        for (std::size_t j = 0; j < run; ++j, ++i) {
+            int32_t sum = 0;
+            for (int v = 0; v < G; ++v) {
+                c[v].pos += c[v].step;
+                sum += c[v].data[c[v].pos >> 32] * c[v].factor;
+            }
+            if constexpr (Store)
+                acc[i] = sum;
+            else
+                acc[i] += sum;
+        }
+        if (i == n) break;
+        int32_t sum = 0;
+        for (int v = 0; v < G; ++v) sum += checked_sample(c[v]);
+        if constexpr (Store)
+            acc[i] = sum;
+        else
+            acc[i] += sum;
+        ++i;
+    }
+    for (int v = 0; v < G; ++v) cs[v] = c[v];
+}
+
+template <bool Store>
+void mix_cursors(Cursor* cs, int count, int32_t* acc, std::size_t n)
+{
+    switch (count) {
+    case 1: mix_group<1, Store>(cs, acc, n); break;
+    case 2: mix_group<2, Store>(cs, acc, n); break;
+    case 3: mix_group<3, Store>(cs, acc, n); break;
+    default: mix_group<4, Store>(cs, acc, n); break;
+    }
+}
+
+}  // namespace
+
 void mix_voice(Voice& m, std::span<int32_t> acc, int32_t factor)
 {
-    // Position and step as one 32.32 number: the carry out of the fraction lands in the integer part.
-    uint64_t pos = (static_cast<uint64_t>(m.position) << 32) | m.position_fraction;
-    uint64_t step = (static_cast<uint64_t>(static_cast<uint32_t>(m.step)) << 32) | m.step_fraction;
-    const int8_t* data = m.data;
-    const std::size_t n = acc.size();
-    std::size_t i = 0;
-    if (m.looped) {
-        const uint32_t loop_end = m.loop_end;
-        const uint64_t restart = static_cast<uint64_t>(m.loop_start + 1) << 32;
-        for (; i < n; ++i) {
-            pos += step;
-            if (static_cast<uint32_t>(pos >> 32) > loop_end)
-                pos = restart | static_cast<uint32_t>(pos);  // the fraction carries on
-            acc[i] += data[pos >> 32] * factor;
-        }
-    } else {
-        const uint32_t length = m.length;
-        for (; i < n; ++i) {
-            pos += step;
-            if (static_cast<uint32_t>(pos >> 32) >= length) {
-                // Ran off the end: the voice stops on byte 0 for the rest of this call.
-                pos &= 0xffffffffu;  // position 0, the fraction stays
-                step = 0;
-                m.volume = 0;
-                int32_t rest = data[0] * factor;
-                for (; i < n; ++i) acc[i] += rest;
-                break;
-            }
-            acc[i] += data[pos >> 32] * factor;
-        }
-    }
-    m.position = static_cast<uint32_t>(pos >> 32);
-    m.position_fraction = static_cast<uint32_t>(pos);
-    m.step = static_cast<int32_t>(step >> 32);
-    m.step_fraction = static_cast<uint32_t>(step);
+    Cursor c = open_cursor(m, factor);
+    mix_group<1, false>(&c, acc.data(), acc.size());
+    close_cursor(c);
 }
 
 void mixer_render(void* out, int32_t n, int32_t sixteen_bit)
@@ -191,23 +275,30 @@ void mixer_render(void* out, int32_t n, int32_t sixteen_bit)
     for (int32_t v = 0; v < count; ++v) voice_latch(state.mix_voices[v], state.control_voices[v]);
 
     // The factor of each voice is fixed for the whole call, even if the voice stops inside it.
-    int32_t factors[max_voices];
+    // Voices without data or volume are skipped and do not advance. The others are mixed four at a
+    // time, so that each output sample is written once per group instead of once per voice.
+    Cursor cursors[max_voices];
+    int active = 0;
     for (int32_t v = 0; v < count; ++v) {
-        const Voice& m = state.mix_voices[v];
-        factors[v] = (m.length == 0 || m.volume == 0)
-                         ? 0
-                         : static_cast<int32_t>(static_cast<uint32_t>(state.master_volume) *
-                                                static_cast<uint32_t>(m.volume) * 255u / 8064u);
+        Voice& m = state.mix_voices[v];
+        if (m.length == 0 || m.volume == 0) continue;
+        int32_t factor = static_cast<int32_t>(static_cast<uint32_t>(state.master_volume) *
+                                              static_cast<uint32_t>(m.volume) * 255u / 8064u);
+        cursors[active++] = open_cursor(m, factor);
     }
 
     int32_t done = 0;
     while (done < n) {
         const int32_t chunk = std::min(n - done, mix_chunk);
-        std::span<int32_t> acc(state.mix_accumulator, static_cast<std::size_t>(chunk));
-        std::fill(acc.begin(), acc.end(), 0);
-        for (int32_t v = 0; v < count; ++v) {
-            if (factors[v] == 0) continue;
-            mix_voice(state.mix_voices[v], acc, factors[v]);
+        int32_t* acc = state.mix_accumulator;
+        const std::size_t len = static_cast<std::size_t>(chunk);
+        if (active == 0) std::fill(acc, acc + len, 0);
+        for (int first = 0; first < active; first += 4) {
+            const int group = std::min(4, active - first);
+            if (first == 0)
+                mix_cursors<true>(cursors + first, group, acc, len);
+            else
+                mix_cursors<false>(cursors + first, group, acc, len);
         }
         if (sixteen_bit) {
             int16_t* o = static_cast<int16_t*>(out) + done;
@@ -218,6 +309,7 @@ void mixer_render(void* out, int32_t n, int32_t sixteen_bit)
         }
         done += chunk;
     }
+    for (int v = 0; v < active; ++v) close_cursor(cursors[v]);
 }
 
 }  // namespace audio

@@ -227,3 +227,80 @@ TEST_F(Mixer, LongRendersAreSummedInChunks)
 }
 
 }  // namespace
+
+namespace {
+
+// The stated per-sample algorithm, written out plainly: every voice advanced, bound-checked and
+// read one sample at a time into a zeroed accumulator.
+void reference_mix(Voice& m, std::vector<int32_t>& acc, int32_t factor)
+{
+    for (int32_t& a : acc) {
+        uint32_t old = m.position_fraction;
+        m.position += static_cast<uint32_t>(m.step);
+        m.position_fraction += m.step_fraction;
+        if (m.position_fraction < old) m.position += 1;
+        if (m.looped) {
+            if (m.position > m.loop_end) m.position = m.loop_start + 1;
+        } else if (m.position >= m.length) {
+            m.position = 0;
+            m.step = 0;
+            m.step_fraction = 0;
+            m.volume = 0;
+        }
+        a += m.data[m.position] * factor;
+    }
+}
+
+TEST(MixerReference, RandomVoicesMatchThePerSampleAlgorithm)
+{
+    std::vector<int8_t> data(5001);
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int8_t& b : data) b = static_cast<int8_t>(next() >> 24);
+    for (int round = 0; round < 200; ++round) {
+        mixer_reset();
+        mixer_init(44100);
+        mixer_set_master_volume(static_cast<int32_t>(next() % 80));
+        const int voices = 1 + static_cast<int>(next() % 8);
+        mixer_set_voice_count(voices);
+        std::vector<Voice> model(static_cast<std::size_t>(voices));
+        for (int v = 0; v < voices; ++v) {
+            Voice& c = mixer_state().control_voices[v];
+            c.data = data.data() + next() % 1000;
+            c.length = 2 + next() % 3000;
+            c.looped = static_cast<int32_t>(next() % 3 != 0);
+            c.loop_start = next() % (c.length - 1);
+            c.loop_end = c.loop_start + 3 + next() % (c.length - c.loop_start);  // may be the byte after the sample
+            if (c.loop_end > c.length) c.loop_end = c.length;
+            if (c.loop_end < c.loop_start + 3) c.looped = 0;
+            c.volume = static_cast<int32_t>(next() % 70);
+            c.position = next() % c.length;
+            c.position_fraction = next();
+            c.step = static_cast<int32_t>(next() % 4);
+            c.step_fraction = next() & 0xFFFFFF00u;
+            c.step_changed = c.position_changed = 1;
+            model[static_cast<std::size_t>(v)] = c;
+        }
+        const int n = 1 + static_cast<int>(next() % 3000);
+        std::vector<int32_t> acc(static_cast<std::size_t>(n), 0);
+        for (int v = 0; v < voices; ++v) {
+            Voice& m = model[static_cast<std::size_t>(v)];
+            if (m.length == 0 || m.volume == 0) continue;
+            reference_mix(m, acc, static_cast<int32_t>(static_cast<uint32_t>(mixer_state().master_volume) *
+                                                       static_cast<uint32_t>(m.volume) * 255u / 8064u));
+        }
+        std::vector<int16_t> out(static_cast<std::size_t>(n));
+        mixer_render(out.data(), n, 1);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], clamp_16(acc[static_cast<std::size_t>(i)])) << "round " << round << " sample " << i;
+        for (int v = 0; v < voices; ++v) {
+            const Voice& a = mixer_state().mix_voices[v];
+            const Voice& b = model[static_cast<std::size_t>(v)];
+            ASSERT_EQ(a.position, b.position) << "round " << round << " voice " << v;
+            ASSERT_EQ(a.position_fraction, b.position_fraction);
+            ASSERT_EQ(a.volume, b.volume);
+        }
+    }
+    mixer_reset();
+}
+
+}  // namespace
