@@ -24,6 +24,13 @@ void glow_setup(int32_t width, int32_t height)
             glow.kernel[r * 7 + c] = d > 3.5 ? -1 : static_cast<int32_t>((d + 0.25) * (256.0 / 3.0));
         }
     }
+    // The stamp's rows that a gain can reach: a row whose nearest cell has K >= g + 85 gets nothing.
+    for (int32_t r = 0; r < 7; ++r) {
+        int32_t nearest = 1 << 30;
+        for (int32_t c = 0; c < 7; ++c)
+            if (glow.kernel[r * 7 + c] >= 0) nearest = std::min(nearest, glow.kernel[r * 7 + c]);
+        glow.row_nearest[r] = nearest;
+    }
 }
 
 void glow_apply(std::span<uint8_t> target, std::span<const uint8_t> source, int32_t level)
@@ -78,6 +85,7 @@ void glow_apply(std::span<uint8_t> target, std::span<const uint8_t> source, int3
             const int32_t c_first = std::max(0, 3 - x);
             const int32_t c_end = std::min(7, width - (x - 3));
             for (int32_t r = r_first; r < r_end; ++r) {
+                if (glow.row_nearest[r] >= g + 85) continue;  // the halo does not reach this row
                 uint8_t* out = dst + static_cast<size_t>(y0 + r) * static_cast<size_t>(width) + (x - 3);
                 const int32_t* krow = kernel + r * 7;
                 for (int32_t c = c_first; c < c_end; ++c) {

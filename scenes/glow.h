@@ -13,6 +13,8 @@ struct GlowState {
     // 7x7, row-major; entry (r, c) is the distance of pixel offset (c - 3, r - 3) in kernel
     // units (85.33 to a pixel), or -1 outside the disc of radius 3.5.
     std::array<int32_t, 49> kernel{};
+    // Per kernel row, its smallest kernel value (the cell nearest the centre).
+    std::array<int32_t, 7> row_nearest{};
 };
 GlowState& glow_state();
 void glow_reset();
