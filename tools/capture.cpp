@@ -236,7 +236,7 @@ std::vector<std::string> ffmpeg_encode_args(const std::string& ffmpeg, int32_t w
             "-f",      "rawvideo",     "-pix_fmt",  "rgb24",
             "-s",      std::to_string(width) + "x" + std::to_string(height),
             "-framerate", std::to_string(fps), "-i", "pipe:0",
-            "-c:v",    "libx264",      "-preset",   "veryfast", "-crf", "16",
+            "-c:v",    "libx264",      "-preset",   "veryfast", "-crf", "18",
             "-pix_fmt", "yuv420p",     video_only};
 }
 
