@@ -104,14 +104,16 @@ Sample kick()
     return one_shot("kick", "kick drum", note_c3, kick_wave(r, samples_for(0.42, r), 11), 126);
 }
 
+// Synthesised at the hats' rate: its noise reaches higher, and the images of nearest-sample playback fall
+// above most of what is heard.
 Sample snare()
 {
-    double r = rate_of(note_c3);
+    double r = rate_of(note_a3);
     int n = samples_for(0.40, r);
     Rng rng(21);
     Biquad hp, lp, body_bp;
     hp.highpass(1400, r, 0.7);
-    lp.lowpass(7200, r, 0.7);
+    lp.lowpass(9000, r, 0.7);
     body_bp.bandpass(900, r, 0.8);
     std::vector<double> x(static_cast<size_t>(n));
     double ph1 = 0, ph2 = 0;
@@ -121,12 +123,12 @@ Sample snare()
         ph2 += 2 * pi * (331 + 80 * std::exp(-t / 0.01)) / r;
         double tone = (std::sin(ph1) * std::exp(-t / 0.055) + 0.5 * std::sin(ph2) * std::exp(-t / 0.03));
         double nz = rng.bipolar();
-        double rattle = lp.run(hp.run(nz)) * std::exp(-t / 0.11);
+        double rattle = lp.run(hp.run(nz)) * std::exp(-t / 0.09);
         double thump = body_bp.run(nz) * std::exp(-t / 0.04);
         double attack = 1 - std::exp(-t / 0.0006);
         x[static_cast<size_t>(i)] = std::tanh(1.6 * attack * (0.75 * tone + 1.1 * rattle + 0.6 * thump));
     }
-    return one_shot("snare", "snare drum", note_c3, x, 124);
+    return one_shot("snare", "snare drum", note_a3, x, 124);
 }
 
 Sample hat_closed()
