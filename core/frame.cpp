@@ -6,6 +6,7 @@
 #include "core/palette_schedule.h"
 #include "core/timeline.h"
 #include "core/video.h"
+#include "render3d/mesh.h"
 #include "scenes/captions.h"
 #include "scenes/film_grain.h"
 
@@ -29,6 +30,7 @@ void frame_reset()
     palette_schedule_reset();
     scenes::caption_schedule_reset();
     timeline_reset();
+    render3d::render3d_reset();
     video_reset();
 }
 
