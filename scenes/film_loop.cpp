@@ -14,11 +14,11 @@ namespace {
 constexpr int32_t pixels = 64000;
 constexpr uint16_t background = 0xffff;
 
-inline uint16_t texel_index(const uint8_t* map, int32_t p)
-{
-    const uint8_t* t = map + pixels + 2 * p;
-    return static_cast<uint16_t>(t[0] | (t[1] << 8));
-}
+// The texel plane is read in place as little-endian words; maps start 2-byte aligned (the assets
+// are 16-byte aligned and the plane follows 64000 shade bytes).
+using texel_word = uint16_t __attribute__((may_alias));
+
+inline const texel_word* texel_plane(const uint8_t* map) { return reinterpret_cast<const texel_word*>(map + pixels); }
 
 inline uint8_t clamp_byte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
@@ -34,8 +34,9 @@ void scroll_pixels(uint8_t* out, const uint8_t* map, std::span<const uint8_t> te
 {
     const uint8_t* tex = texture.data();
     const int64_t size = static_cast<int64_t>(texture.size());
+    const texel_word* texel = texel_plane(map);
     for (int32_t p = 0; p < pixels; ++p) {
-        const uint16_t i = texel_index(map, p);
+        const uint16_t i = texel[p];
         if (i == background) {
             out[p] = 0;
             continue;
@@ -68,8 +69,9 @@ bool scroll_uses_second_view(int32_t p) { return ((p % 100) & 16) != 0; }
 void film_texture_pixels(std::span<uint8_t> work, const uint8_t* map, const uint8_t* frame, int32_t kb)
 {
     uint8_t* out = work.data();
+    const texel_word* texel = texel_plane(map);
     for (int32_t p = 0; p < pixels; ++p) {
-        const uint16_t i = texel_index(map, p);
+        const uint16_t i = texel[p];
         out[p] = i == background ? 0 : clamp_byte(((frame[i] * kb) >> 6) + (map[p] >> 1));
     }
 }

@@ -14,7 +14,8 @@ int32_t film_frame_index(int32_t elapsed_ms);
 bool scroll_uses_second_view(int32_t music_position);
 
 // Film-loop texturing of a lookup map (64000 shade bytes, then 64000 little-endian 16-bit
-// texel indices): v = ((frame[i] * kb) >> 6) + (shade >> 1), clamped; 0 where i is 0xffff.
+// texel indices; the map must be 2-byte aligned): v = ((frame[i] * kb) >> 6) + (shade >> 1),
+// clamped; 0 where i is 0xffff.
 void film_texture_pixels(std::span<uint8_t> work, const uint8_t* map, const uint8_t* frame, int32_t kb);
 
 // Two-layer texturing from a tall texture: c = texture[p1 + i] brightens, d = texture[p2 + i]
