@@ -107,16 +107,21 @@ Hit march(const Scene& s, V3 ro, V3 rd, double tmax, int steps = 220)
     Hit h;
     double t = 0.001;
     int mat = -1;
+    double d = 1e9;
     for (int i = 0; i < steps && t < tmax; ++i) {
-        double d = s.dist(ro + rd * t, mat);
+        d = s.dist(ro + rd * t, mat);
         if (d < 0.0004 * t + 0.0002) {
             h.hit = true;
-            h.t = t;
-            h.p = ro + rd * t;
-            h.mat = mat;
             break;
         }
         t += d * 0.9;
+    }
+    // A ray that grazes an edge can use up its steps while still touching the surface.
+    if (!h.hit && t < tmax && d < 0.004 * t) h.hit = true;
+    if (h.hit) {
+        h.t = t;
+        h.p = ro + rd * t;
+        h.mat = mat;
     }
     if (!h.hit) return h;
     const double e = 0.0005 + 0.0002 * h.t;

@@ -33,7 +33,7 @@ struct StillLife {
     enum { plinth, sphere, cube, column, ring, cone };
     static constexpr double cube_turn = 0.55;
     V3 sphere_c{-1.75, 0.85, 0.35}, cube_c{-0.05, 0.62, -0.55}, column_c{1.55, 1.05, -0.35},
-        ring_c{0.55, 0.2, 1.05}, cone_c{2.55, 0.0, 0.85};
+        ring_c{0.55, 0.2, 1.05}, cone_c{2.45, 0.0, 0.75};
 
     double dist(V3 p, int& mat) const
     {
@@ -52,12 +52,17 @@ struct StillLife {
         take(sd_cylinder(p - column_c, 0.48, 1.05), column);
         take(sd_torus(p - ring_c, 0.45, 0.2), ring);
         {
-            // Cone standing on the plinth: apex 1.3 above the base, base radius 0.45.
-            V3 q = p - cone_c;
-            double r = std::sqrt(q.x * q.x + q.z * q.z);
-            double h = 1.3, R = 0.45;
-            double side = (r * h + (q.y - h) * R) / std::hypot(h, R);
-            take(std::max(side, -q.y), cone);
+            // An urn turned on a lathe: foot, stem, body, neck and lip.
+            const double k = 1.45;  // the urn's size
+            V3 q = (p - cone_c) * (1 / k);
+            double rho = std::sqrt(q.x * q.x + q.z * q.z), y = q.y, r;
+            if (y < 0.08) r = 0.3;
+            else if (y < 0.25) r = mix(0.3, 0.14, smoothstep(0.08, 0.25, y));
+            else if (y < 0.6) r = 0.14 + 0.3 * std::sin(pi / 2 * (y - 0.25) / 0.35);
+            else if (y < 1.05) r = 0.13 + 0.155 * (1 + std::cos(pi * (y - 0.6) / 0.45));
+            else if (y < 1.2) r = 0.13;
+            else r = 0.24;
+            take(std::max((rho - r) * 0.7, std::max(-y, y - 1.3)) * k, cone);
         }
         return d;
     }

@@ -42,21 +42,21 @@ std::vector<double> periodic(int length, const std::vector<Partial>& partials)
 {
     std::vector<double> out(static_cast<size_t>(length), 0.0);
     if (power_of_two(length)) {
-        std::vector<std::complex<double>> spec(static_cast<size_t>(length));
+        std::vector<std::complex<double>> bins(static_cast<size_t>(length));
         for (const Partial& p : partials) {
             if (p.cycles <= 0 || p.cycles >= length / 2) continue;
             // sin(wt + phase) = Im(e^{i(wt + phase)}): put amp/2 i^-1 e^{i phase} into bin +c and its conjugate.
             std::complex<double> c = std::polar(p.amp / 2, p.phase - pi / 2);
-            spec[static_cast<size_t>(p.cycles)] += c;
-            spec[static_cast<size_t>(length - p.cycles)] += std::conj(c);
+            bins[static_cast<size_t>(p.cycles)] += c;
+            bins[static_cast<size_t>(length - p.cycles)] += std::conj(c);
         }
-        fft(spec, true);
-        for (int i = 0; i < length; ++i) out[static_cast<size_t>(i)] = spec[static_cast<size_t>(i)].real();
+        fft(bins, true);
+        for (int i = 0; i < length; ++i) out[static_cast<size_t>(i)] = bins[static_cast<size_t>(i)].real();
         return out;
     }
     for (const Partial& p : partials) {
         if (p.cycles <= 0 || p.cycles >= length / 2) continue;
-        // Rotate a unit phasor; renormalised every period of the loop is not needed for these lengths.
+        // Rotate a unit phasor sample by sample; over these lengths its magnitude stays at 1 closely enough.
         double w = 2 * pi * p.cycles / length;
         std::complex<double> z = std::polar(1.0, p.phase), step = std::polar(1.0, w);
         for (int i = 0; i < length; ++i) {
