@@ -38,6 +38,7 @@ void set_start_state()
     s.break_row = 0;
     s.current_pattern = 0;
     s.playing_order = 0;
+    s.song_wraps = 0;
     s.current_row = nullptr;
     s.vibrato_waveform = sine_wave;
     s.tremolo_waveform = sine_wave;
@@ -315,6 +316,7 @@ void pt_init()
     s.break_row = 0;
     s.current_pattern = 0;
     s.playing_order = 0;
+    s.song_wraps = 0;
     s.vibrato_waveform = sine_wave;
     s.tremolo_waveform = sine_wave;
     for (int j = 0; j < 64; ++j) {
@@ -356,6 +358,7 @@ void pt_tick()
                 if (order >= module.song_length) {
                     s.order_position.store(module.restart_position, std::memory_order_release);
                     order = module.restart_position;
+                    ++s.song_wraps;
                 }
                 s.playing_order = order;
             } else {

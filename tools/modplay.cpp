@@ -52,8 +52,9 @@ void on_tick()
     const replayer::ReplayerState& s = replayer::replayer_state();
     int32_t order = s.order_position.load(std::memory_order_relaxed);
     int32_t row = s.row.load(std::memory_order_relaxed);
-    // The song wraps when it goes back to an earlier order: at its end, or by a jump back.
-    if (t.ticks > 1 && s.playing_order < t.last_order && t.wrap_tick.load(std::memory_order_relaxed) == 0)
+    // The song wraps when it passes its end, or when a jump takes it back to an earlier order.
+    bool wrapped = s.song_wraps > 0 || (t.ticks > 1 && s.playing_order < t.last_order);
+    if (wrapped && t.wrap_tick.load(std::memory_order_relaxed) == 0)
         t.wrap_tick.store(t.ticks, std::memory_order_relaxed);
     t.last_order = s.playing_order;
     if (t.trace) {

@@ -96,6 +96,20 @@ TEST(Modplay, RendersTheSongOnceToA16BitWav)
     EXPECT_NEAR(hz, 3546836.0 / 254 / 32, 2.0);
 }
 
+TEST(Modplay, AOneOrderSongEndsWhereItRepeats)
+{
+    Builder b;
+    b.samples[1] = modtest::square_sample(32);
+    b.at(0, 0, 0) = Cell{1, 254, 0, 0};
+    b.order({0});
+    std::string mod = temp_path("one.mod"), wav = temp_path("one.wav");
+    write_file(mod, b.build());
+    ASSERT_EQ(run(mod + " -o " + wav + " --rate 22050").status, 0);
+    std::vector<uint8_t> w = read_file(wav);
+    ASSERT_GE(w.size(), 44u);
+    EXPECT_EQ(u32(w, 40), 64u * 6 * 408);  // one pass of 64 rows, 408 samples a tick
+}
+
 TEST(Modplay, EightBitAt22050ForGivenSeconds)
 {
     std::string mod = temp_path("song8.mod"), wav = temp_path("song8.wav");
