@@ -443,13 +443,47 @@ Bytes panorama_mask()
             // The architrave runs over the standing columns at the top.
             double beam = std::max(std::fabs(py - 3) - 5, -1.0);
             d = std::min(d, beam);
+            // A balustrade between the second and third standing columns: rail, balusters, plinth.
+            for (int k = -1; k <= 1; ++k) {
+                double bx = px - k * W;
+                if (bx > 352 && bx < 672) {
+                    double rail = std::max(std::fabs(py - 152) - 4, -1.0);
+                    double plinth = std::max(std::fabs(py - 194) - 6, -1.0);
+                    double lx = std::fmod(bx - 352, 20.0) - 10;
+                    double bal_w = 3.2 + 2.2 * std::sin(clamp01((py - 156) / 32) * pi);
+                    double baluster = std::max(std::fabs(lx) - bal_w, std::max(156 - py, py - 188));
+                    d = std::min(d, std::min(std::min(rail, plinth), baluster));
+                }
+            }
             solid.at(x, y) = d;
         }
+    // Ivy hanging from the architrave: strands that sway, with leaves along them.
+    Rng rng(88);
+    for (int k = 0; k < 9; ++k) {
+        double x0 = rng.range(0, W), len = rng.range(40, 110), sway = rng.range(4, 12), ph = rng.range(0, 2 * pi);
+        for (int step = 0; step < static_cast<int>(len); ++step) {
+            double yy = 8 + step, xx = x0 + sway * std::sin(step * 0.05 + ph) * (step / len);
+            bool is_leaf = step % 9 == 4;
+            double side = (step / 9) % 2 ? 1.0 : -1.0;
+            double leaf = is_leaf ? rng.range(2.2, 3.2) : 0.9 * (1 - step / (len * 1.4));
+            double lx = xx + side * 3.0 * is_leaf;
+            for (int y = static_cast<int>(yy - 6); y <= static_cast<int>(yy + 6); ++y)
+                for (int x = static_cast<int>(lx - 7); x <= static_cast<int>(lx + 7); ++x) {
+                    if (y < 0 || y >= H) continue;
+                    // Leaves are pointed ellipses leaning outwards; the strand is a thin line.
+                    double ex = x + 0.5 - lx, ey = y + 0.5 - yy;
+                    double dd = is_leaf ? std::hypot((ex - side * ey * 0.5) * 0.75, ey * 1.4) - leaf
+                                        : std::hypot(ex, ey) - leaf;
+                    double& cell = solid.at(wrap(x, W), y);
+                    cell = std::min(cell, dd);
+                }
+        }
+    }
     Pic out(W, H);
     for (int i = 0; i < W * H; ++i) {
         double d = solid.v[i];
-        // 0 inside, a soft penumbra of about ten pixels outside.
-        out.v[i] = d <= 0 ? 0 : smoothstep(0, 10, d) * 0.9 + 0.1 * clamp01(d / 3);
+        // 0 inside, a soft penumbra of about six pixels outside.
+        out.v[i] = d <= 0 ? 0 : smoothstep(0, 6, d) * 0.9 + 0.1 * clamp01(d / 2);
     }
     Bytes b(W * H);
     for (int i = 0; i < W * H; ++i) b[i] = solid.v[i] <= 0 ? 0 : to_byte(out.v[i]);
