@@ -22,7 +22,13 @@ raw = os.path.join(out, "disk.raw")
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
 process = subprocess.Popen([demo], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, env=env)
-time.sleep(10)
+# About ten seconds of sound: as much as ten seconds of 16-bit stereo, or forty seconds at most
+# on a slow machine.
+deadline = time.monotonic() + 40
+while time.monotonic() < deadline and process.poll() is None:
+    if os.path.exists(raw) and os.path.getsize(raw) >= 10 * 44100 * 4:
+        break
+    time.sleep(0.25)
 if process.poll() is not None:
     fail("morlavex ended by itself: " + process.stderr.read().decode())
 process.send_signal(signal.SIGTERM)
