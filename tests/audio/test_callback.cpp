@@ -230,3 +230,56 @@ TEST(Driver, EmptyTableIsHarmless)
 }
 
 }  // namespace
+
+namespace {
+
+// The clock as the demo starts it: SDL's audio thread (or timer) runs the replayer and the main
+// thread sees music_position grow.
+class LiveClock : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override
+    {
+        SDL_Quit();
+        audio::audio_reset();
+    }
+    std::vector<uint8_t> image = song();
+
+    int position_after(uint32_t ms)
+    {
+        uint32_t start = SDL_GetTicks();
+        while (static_cast<uint32_t>(replayer::music_position()) > 100 && SDL_GetTicks() - start < 2000) SDL_Delay(1);
+        EXPECT_LE(static_cast<uint32_t>(replayer::music_position()), 100u);  // the start-up wait ends
+        SDL_Delay(ms);
+        return replayer::music_position();
+    }
+};
+
+TEST_F(LiveClock, SdlAudioThreadAdvancesThePosition)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_EQ(audio::select_mode(2), 1);
+    ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
+    EXPECT_EQ(replayer::music_position(), -37);
+    audio::music_start(54);
+    // 54 ticks a second at 6 ticks a row: 9 rows a second.
+    int p = position_after(700);
+    EXPECT_GE(p, 3);
+    EXPECT_LE(p, 63);
+    SDL_PauseAudio(1);
+    audio::sound_driver.close_output();
+}
+
+TEST_F(LiveClock, NullModeTimerAdvancesThePosition)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_EQ(audio::select_mode(0), 1);
+    ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
+    audio::music_start(54);
+    int p = position_after(700);
+    EXPECT_GE(p, 3);
+    EXPECT_LE(p, 63);
+    SDL_SetTimer(0, nullptr);
+}
+
+}  // namespace
