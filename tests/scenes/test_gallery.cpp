@@ -23,6 +23,8 @@ TEST(Gallery, ContourShadeTable)
         const bool line = k % 64 < 4;  // 0-3, 64-67, 128-131, 192-195
         ASSERT_EQ(shade[k], line ? 240 : 0) << "entry " << k;
     }
+    // A face exactly 13 units away falls on slice (13 x 65536 >> 10) & 255 = 64: a contour.
+    EXPECT_EQ(shade[((13 * 65536) >> 10) & 255], 240);
 }
 
 TEST(Gallery, GlyphPlacement)

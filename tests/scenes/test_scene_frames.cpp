@@ -182,3 +182,24 @@ TEST_F(SceneFrames, FilmFrameFollowsTheClock)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFrames, LatchFrameShowsTheBlackTopOfTheScrollTexture)
+{
+    // At the latch t = 0: the current layer reads the texture's first 256 rows (black; the sway
+    // is negative at e = 2000, sin 4 < 0) and the trailing layer sits ten rows before the texture,
+    // read as 0. Only the shade at half brightness remains, under the dust.
+    core::timeline_reset();
+    std::vector<uint8_t> work(64000, 77);
+    scenes::film_loop_frame(work, 2510, 2000);
+    EXPECT_EQ(core::latches().scroll_start_ms, 2000);
+    std::vector<uint8_t> want(64000);
+    for (int32_t i = 0; i < 64000; ++i)
+        want[i] = texel(assets::lookup_map_5, i) == 0xffff ? 0 : assets::lookup_map_5[i] >> 1;
+    scenes::dust_apply(want, 2000);
+    EXPECT_EQ(work, want);
+    core::timeline_reset();
+}
+
+}  // namespace
