@@ -270,7 +270,7 @@ Sample ensemble(const char* id, const char* name, const std::vector<double>& sem
     return looped(id, name, note_c3, x, attack, loop, 118);
 }
 
-double warm_saw(int h, double f) { return 1.0 / h * lowpass_gain(f, 1500, 2); }
+double warm_saw(int h, double f) { return 1.0 / h * lowpass_gain(f, 2200, 2); }
 
 Sample pad_minor()
 {
@@ -327,7 +327,7 @@ Sample lead()
         }
         return periodic(loop, p);
     };
-    std::vector<double> dark = pulse(2600), bright = pulse(6000);
+    std::vector<double> dark = pulse(3400), bright = pulse(6500);
     int attack = 4000;
     std::vector<double> x(static_cast<size_t>(attack + loop + 2));
     for (int i = 0; i < static_cast<int>(x.size()); ++i) {
@@ -403,7 +403,16 @@ Sample chime()
         }
     }
     for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] *= rise(i, 12) * (1 - static_cast<double>(i) / n);
-    return one_shot("chime", "glass chime", note_c3, x, 120);
+    // Three echoes, three rows apart at the demo's tempo, each quieter and duller than the one before.
+    int gap = static_cast<int>(3 * 6 / 54.04 * r);
+    std::vector<double> y(x.size() + 3 * static_cast<size_t>(gap), 0.0);
+    double gain = 1.0;
+    Biquad dull;
+    for (int e = 0; e <= 3; ++e, gain *= 0.42) {
+        dull.lowpass(6000 - 1500 * e, r, 0.7);
+        for (size_t i = 0; i < x.size(); ++i) y[i + static_cast<size_t>(e * gap)] += gain * (e ? dull.run(x[i]) : x[i]);
+    }
+    return one_shot("chime", "glass chime", note_c3, y, 120);
 }
 
 // --- effects -----------------------------------------------------------------------------------------------
