@@ -83,6 +83,22 @@ std::vector<char*> c_args(const std::vector<std::string>& args)
     return argv;
 }
 
+// Spawn attributes that give the child SIGPIPE's default action back: we ignore it ourselves,
+// and an ignored signal would stay ignored across the exec.
+struct SpawnAttributes {
+    posix_spawnattr_t attr;
+    SpawnAttributes()
+    {
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+};
+
 int wait_status(int pid)
 {
     int status = 0;
@@ -284,8 +300,9 @@ std::string find_in_path(const std::string& name)
 int run_program(const std::vector<std::string>& args)
 {
     std::vector<char*> argv = c_args(args);
+    SpawnAttributes attributes;
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, &attributes.attr, argv.data(), environ) != 0) return -1;
     return wait_status(pid);
 }
 
@@ -305,8 +322,9 @@ bool PipedProgram::start(const std::vector<std::string>& args, std::string& erro
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
     std::vector<char*> argv = c_args(args);
+    SpawnAttributes attributes;
     pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, &attributes.attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (rc != 0) {

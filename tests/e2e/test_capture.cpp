@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,22 @@ TEST(CaptureProcess, PipedProgramGetsEveryByteAndReportsItsStatus)
     ASSERT_TRUE(program.write(data.data(), data.size()));
     EXPECT_EQ(program.finish(), 5);
     EXPECT_EQ(read_file(out), data);
+}
+
+TEST(CaptureProcess, ChildrenGetSigpipeBackWhenWeIgnoreIt)
+{
+    fs::path dir = fresh_dir("sigpipe");
+    fs::path out = dir / "mask";
+    auto old = std::signal(SIGPIPE, SIG_IGN);
+    // The child's own status line of ignored signals, written as hexadecimal.
+    int status = capture::run_program(
+        {"/bin/sh", "-c", "exec awk '/^SigIgn:/ { print $2 }' /proc/self/status > \"$0\"", out.string()});
+    std::signal(SIGPIPE, old);
+    ASSERT_EQ(status, 0);
+    std::vector<uint8_t> text = read_file(out);
+    ASSERT_FALSE(text.empty());
+    uint64_t mask = std::stoull(std::string(text.begin(), text.end()), nullptr, 16);
+    EXPECT_EQ(mask & (uint64_t{1} << (SIGPIPE - 1)), 0u) << std::hex << mask;
 }
 
 TEST(CaptureProcess, MissingProgramIsReported)
