@@ -28,5 +28,5 @@ if command -v ffmpeg >/dev/null 2>&1; then
     echo "run.sh: the demo with its music is in $root/out/morlavex.mkv"
 else
     "./$build_dir/morlavex-capture" --out out/frames "$@"
-    echo "run.sh: without ffmpeg the demo is in $root/out/frames/: frame_NNNNN.png (50 per second) and audio.wav"
+    echo "run.sh: without ffmpeg the demo is in $root/out/frames/: frame_NNNNN.png, frames.tsv and audio.wav"
 fi
