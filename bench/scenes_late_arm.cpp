@@ -1,9 +1,9 @@
 // Instructions per call of the later scenes' kernels and scene frames on 32-bit ARM, counted under
 // qemu-arm with the arm-icount plugin: one getpid() after each measured call, its name on stdout.
 // Built apart from the engine, from the repository root, with a host build's generated assets:
-//   arm-linux-gnueabi-g++ -std=c++20 -O2 -march=armv5te -mtune=arm920t -marm -static -I. \
-//     bench/scenes_late_arm.cpp scenes/{glow,dust,film_loop,image_sequence,panorama,gallery,shape_trails}.cpp \
-//     render3d/*.cpp shapes/{shape,raster,shape_anim}.cpp core/platform.cpp assets/catalog.cpp \
+//   arm-linux-gnueabi-g++ -std=c++20 -O2 -march=armv5te -mtune=arm920t -marm -static -I.
+//     bench/scenes_late_arm.cpp scenes/{glow,dust,film_loop,image_sequence,panorama,gallery,shape_trails}.cpp
+//     render3d/*.cpp shapes/{shape,raster,shape_anim}.cpp core/platform.cpp assets/catalog.cpp
 //     -x assembler-with-cpp assets/embed.S -Wa,-I<host build>/assets/gen -o scenes_late_arm
 // and run with the counter's count.sh (see README.md).
 #include <unistd.h>
