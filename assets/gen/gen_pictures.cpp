@@ -325,7 +325,7 @@ Bytes panorama()
     // Far mountains, pale in the haze: rock faces lit from the left, gullies in shadow.
     for (int x = 0; x < PW; ++x) {
         double px = x + 0.5;
-        double top = ridge_line(px, 112, 46, 110, 21);
+        double top = ridge_line(px, 112, 46, 100, 21);
         for (int y = 0; y < PH; ++y) {
             double py = y + 0.5;
             double cover = clamp01(py - top + 0.5);
@@ -349,9 +349,9 @@ Bytes panorama()
             double lit = (face(px - 3, py) - face(px + 3, py)) * 2.5;
             double v = 0.5 + 0.08 * std::clamp(lit, -1.0, 1.0);
             v -= 0.12 * clamp01((py - top) / 60);
-            v += 0.06 * (fbm2(px / 9.0, py / 4.0, PW / 9, 0, 4, 55) - 0.5);
+            v += 0.06 * (fbm2(px / 10.0, py / 4.0, PW / 10, 0, 4, 55) - 0.5);
             // Terraces that follow the hill's outline.
-            if (std::fmod(py - top + 100 + 3 * std::sin(px * 0.03), 11.0) < 1.0) v -= 0.035;
+            if (std::fmod(py - top + 100 + 3 * std::sin(px * 2 * pi / 200), 11.0) < 1.0) v -= 0.035;
             cv.paint(x, y, v, cover);
         }
     }
@@ -457,7 +457,7 @@ Bytes panorama()
         for (int y = 0; y < PH; ++y) {
             double py = y + 0.5, cover = clamp01(py - top + 0.5);
             if (cover <= 0) continue;
-            double g = fbm2(px / 3.0, py / 1.5, PW / 3, 0, 4, 71);
+            double g = fbm2(px / 4.0, py / 1.5, PW / 4, 0, 4, 71);
             double v = 0.3 + 0.16 * g - 0.14 * clamp01((py - top) / 30);
             double road = std::fabs(py - (top + 10 + 5 * std::sin(px * 2 * pi / 400)));
             if (road < 2.5) v = 0.55 + 0.1 * g;

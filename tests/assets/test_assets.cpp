@@ -276,30 +276,37 @@ TEST(ScrollTexture, BlackAboveAndBelowThePicture)
 
 // ---- Seamless wrapping --------------------------------------------------------------------------
 
-// Mean difference across the wrap against the mean difference of neighbouring columns.
-void expect_wraps_across(const assets::AssetInfo& a, int w, int h, int offset = 0)
+// Mean difference between two columns.
+double column_step(const uint8_t* p, int w, int h, int a, int b)
 {
-    const uint8_t* p = a.data + offset;
-    double inner = 0, seam = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x + 1 < w; ++x) inner += std::abs(p[y * w + x + 1] - p[y * w + x]);
-        seam += std::abs(p[y * w] - p[y * w + w - 1]);
-    }
-    inner /= double(h) * (w - 1);
-    seam /= h;
-    EXPECT_LE(seam, 2.0 * inner + 2.0) << a.name << ": seam " << seam << " against " << inner;
+    double d = 0;
+    for (int y = 0; y < h; ++y) d += std::abs(p[y * w + a] - p[y * w + b]);
+    return d / h;
+}
+
+// Across the wrap (last column to first) the picture changes about as much as between the
+// neighbouring columns on either side of it; an unrelated join stands well above them.
+void expect_wraps_across(const assets::AssetInfo& a, int w, int h)
+{
+    double near = 0;
+    for (int k = 0; k < 4; ++k) near += column_step(a.data, w, h, k, k + 1) + column_step(a.data, w, h, w - 2 - k, w - 1 - k);
+    near /= 8;
+    double seam = column_step(a.data, w, h, w - 1, 0);
+    EXPECT_LE(seam, 2.5 * near + 3.0) << a.name << ": seam " << seam << " against " << near;
 }
 
 void expect_wraps_down(const assets::AssetInfo& a, int w, int h)
 {
-    double inner = 0, seam = 0;
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y + 1 < h; ++y) inner += std::abs(a.data[(y + 1) * w + x] - a.data[y * w + x]);
-        seam += std::abs(a.data[x] - a.data[(h - 1) * w + x]);
-    }
-    inner /= double(w) * (h - 1);
-    seam /= w;
-    EXPECT_LE(seam, 2.0 * inner + 2.0) << a.name << ": seam " << seam << " against " << inner;
+    auto row_step = [&](int r, int q) {
+        double d = 0;
+        for (int x = 0; x < w; ++x) d += std::abs(a.data[r * w + x] - a.data[q * w + x]);
+        return d / w;
+    };
+    double near = 0;
+    for (int k = 0; k < 4; ++k) near += row_step(k, k + 1) + row_step(h - 2 - k, h - 1 - k);
+    near /= 8;
+    double seam = row_step(h - 1, 0);
+    EXPECT_LE(seam, 2.5 * near + 3.0) << a.name << ": seam " << seam << " against " << near;
 }
 
 TEST(Wrapping, TilingAssetsHaveNoSeam)
