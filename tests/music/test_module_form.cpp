@@ -138,3 +138,26 @@ TEST(MusicForm, FirstRowSetsSpeedSixAndTempo136)
     EXPECT_TRUE(speed);
     EXPECT_TRUE(tempo);
 }
+
+TEST(MusicForm, SampleOffsetsStayInsideTheAttackSoNotesKeepLooping)
+{
+    // An offset past a sample's loop end would make the note play out and stop; past its length it
+    // would be ignored. Every 9xx lands before the loop starts, on the sample the channel plays.
+    const ModuleView& m = module();
+    int offsets = 0;
+    for (int order = 0; order < m.song_length; ++order) {
+        int current[4] = {0, 0, 0, 0};
+        const int p = m.orders[order];
+        for (int row = 0; row < 64; ++row)
+            for (int ch = 0; ch < 4; ++ch) {
+                auto c = m.cell(p, row, ch);
+                if (c.sample) current[ch] = c.sample;
+                if (c.effect != 0x9) continue;
+                ++offsets;
+                ASSERT_NE(current[ch], 0) << "offset on a channel with no sample, pattern " << p << " row " << row;
+                EXPECT_LT(static_cast<uint32_t>(c.param) * 256, m.samples[current[ch]].loop_start)
+                    << "pattern " << p << " row " << row;
+            }
+    }
+    EXPECT_GT(offsets, 0);
+}
