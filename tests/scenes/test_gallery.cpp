@@ -9,6 +9,7 @@
 #include "assets/catalog.h"
 #include "core/timeline.h"
 #include "render3d/matrix.h"
+#include "render3d/mesh.h"
 #include "scenes/gallery.h"
 #include "tests/scenes/prepared.h"
 
@@ -119,6 +120,29 @@ TEST_F(GalleryFrame, GlowBrightensButNeverDarkens)
     const std::vector<uint8_t> first(scratch.begin(), scratch.begin() + 64000);
     scenes::gallery_frame(work, scratch, 2150, 40000);  // glow age 0, level 80 x (114 / 16) = 560
     for (int32_t p = 0; p < 64000; ++p) ASSERT_GE(scratch[p], first[p]) << "pixel " << p;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GalleryFrame, GlyphsAreBlackWithContourLines)
+{
+    // Below 2000 every pixel is the backdrop, the overlay, or a glyph pixel of colour 0 or 240.
+    scenes::gallery_frame(work, scratch, 1900, 60000);
+    int32_t glyph = 0, contour = 0;
+    for (int32_t p = 0; p < 64000; ++p) {
+        if (assets::gallery_overlay[p] != 255) continue;
+        if (work[p] == assets::gallery_backdrop[p]) continue;
+        ASSERT_TRUE(work[p] == 0 || work[p] == 240) << "pixel " << p << " = " << int(work[p]);
+        ++glyph;
+        contour += work[p] == 240;
+    }
+    if (render3d::mesh_view({assets::glyph_mesh_1, assets::glyph_mesh_1_size}).face_count > 0) {
+        EXPECT_GT(glyph, 1000);
+        EXPECT_GT(contour, 0);
+        EXPECT_LT(contour * 4, glyph);  // thin lines, 1/16 of each unit of depth
+    }
 }
 
 }  // namespace
