@@ -375,33 +375,47 @@ Bytes gallery_overlay()
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             double px = x + 0.5, py = y + 0.5;
-            double inner = sd_rect(px, py, 160, 100, 126, 74, 16);
+            double inner = sd_rect(px, py, 160, 100, 126, 74, 16);  // > 0 on the frame
+            double outer = -sd_rect(px, py, 160, 100, 160, 100, 0);  // distance to the picture's edge
+            // Position along the nearest side, for the repeating ornament.
+            bool horizontal = std::fabs(py - 100) - 74 > std::fabs(px - 160) - 126;
+            double along = horizontal ? px : py;
             double v = 2.0;
-            v += 1.2 * stroke(inner - 5, 1.6) + 0.8 * stroke(inner - 11, 1.0);
-            double outer = -sd_rect(px, py, 160, 100, 156, 96, 6);
-            v += 1.0 * stroke(outer - 4, 1.5);
-            // Beads along the frame and rosettes in the corners.
-            double along = (std::fabs(px - 160) > std::fabs(py - 100) * 1.6) ? py : px;
-            double bead = std::fmod(along + 1000, 8.0) - 4;
-            if (inner > 17 && inner < 22 && outer > 8) v += 1.1 * clamp01(1.4 - std::fabs(bead) * 0.45);
-            for (double cx : {17.0, 303.0})
-                for (double cy : {17.0, 183.0}) {
+            v += 1.3 * clamp01(1 - std::fabs(inner - 1.5) / 1.8);           // the bevel at the opening
+            double bead = std::fmod(along + 1000.0, 7.0) - 3.5;
+            if (inner > 3.5 && inner < 8.5)                                   // a row of beads
+                v += 1.2 * clamp01(1 - std::hypot(bead, inner - 6) / 2.4);
+            v += 0.9 * stroke(inner - 9.8, 0.5);                              // a fillet
+            // A running leaf in the wide band: waves with a leaf in each turn.
+            if (inner > 11 && outer > 5) {
+                double band_mid = horizontal ? (py < 100 ? 10.0 : 190.0) : (px < 160 ? 14.0 : 306.0);
+                double across = (horizontal ? py : px) - band_mid;
+                double wave = 2.2 * std::sin(along * 2 * pi / 24);
+                double stem = std::fabs(across - wave) - 0.9;
+                double turn = std::fmod(along + 1000.0, 24.0) - 12.0;
+                double leaf = std::hypot(turn * 0.5, (across + (turn > 0 ? -2.0 : 2.0)) * 1.1) - 1.9;
+                v += 1.0 * clamp01(0.8 - stem) + 0.9 * clamp01(-leaf * 0.8);
+            }
+            v += 1.2 * clamp01(1 - std::fabs(outer - 2.5) / 2.5);            // the outer rim
+            // Rosettes at the corners.
+            for (double cx : {16.0, 304.0})
+                for (double cy : {14.0, 186.0}) {
                     double rx = px - cx, ry = py - cy, rr = std::hypot(rx, ry), a = std::atan2(ry, rx);
-                    double petal = rr - (5 + 4 * std::fabs(std::cos(a * 3)));
-                    if (petal < 0) v += 1.4 - rr * 0.05;
+                    double petal = rr - (4.5 + 3.5 * std::fabs(std::cos(a * 4)));
+                    if (petal < 0) v = 2.6 + 1.2 * clamp01(-petal / 3) + (rr < 2.2 ? 0.8 : 0);
                 }
             h.at(x, y) = v;
             open.at(x, y) = inner < 0 ? 1 : 0;
         }
-    Pic alb = stone_albedo(W, H, 0.32, 0.4, 77);
-    Pic lit = light_relief(blur(h, 1, false, false, 1), alb, false, false, 0.25, 1.2);
+    Pic alb = stone_albedo(W, H, 0.34, 0.35, 77);
+    Pic lit = light_relief(blur(h, 1, false, false, 1), alb, false, false, 0.22, 1.3);
     Bytes out(W * H);
     for (int i = 0; i < W * H; ++i) {
         if (open.v[i] > 0) {
             out[i] = 255;
         } else {
-            double v = std::min(lit.v[i], 0.45);
-            out[i] = std::min<uint8_t>(to_byte(v), 200);
+            // Dark stone: the frame stays well below the picture it surrounds.
+            out[i] = std::min<uint8_t>(to_byte(std::min(lit.v[i], 0.5)), 128);
         }
     }
     return out;
