@@ -43,10 +43,6 @@ Bytes map_texture()
             double rx = px - cx, ry = py - cy, rr = std::hypot(rx, ry), a = std::atan2(ry, rx);
             double petal = rr - (9 + 5 * std::fabs(std::cos(a * 4)));
             double boss = rr - 3.2;
-            // Small diamonds where the circles cross.
-            double kx = std::floor(px / 32) * 32 + 16 - 16, ky = std::floor(py / 32) * 32;
-            (void)kx;
-            (void)ky;
             double h = 0;
             h = std::max(h, stroke(d1, 1.3, 1.0) * 1.0);
             h = std::max(h, stroke(d2, 1.3, 1.0) * 0.9);
@@ -285,7 +281,6 @@ Bytes sprite_astrolabe()
                                                    r1 * std::sin(a1)));
             }
             v = std::max(v, stroke(star, 0.6) * 0.95);
-            (void)a;
             v = std::max(v, stroke(r - 2.5, 0.9));
             // The throne and ring on top.
             v = std::max(v, stroke(std::hypot(px, py + R + 4) - 3.5, 0.8));

@@ -30,10 +30,10 @@ inline UV around_uv(V3 p, double turns, double vscale)
 // ---- Still life: solid objects on a plinth ------------------------------------------------------
 
 struct StillLife {
-    enum { plinth, sphere, cube, column, ring, cone };
+    enum { plinth, sphere, cube, column, ring, urn };
     static constexpr double cube_turn = 0.55;
     V3 sphere_c{-1.75, 0.85, 0.35}, cube_c{-0.05, 0.62, -0.55}, column_c{1.55, 1.05, -0.35},
-        ring_c{0.55, 0.2, 1.05}, cone_c{2.45, 0.0, 0.75};
+        ring_c{0.55, 0.2, 1.05}, urn_c{2.45, 0.0, 0.75};
 
     double dist(V3 p, int& mat) const
     {
@@ -54,7 +54,7 @@ struct StillLife {
         {
             // An urn turned on a lathe: foot, stem, body, neck and lip.
             const double k = 1.45;  // the urn's size
-            V3 q = (p - cone_c) * (1 / k);
+            V3 q = (p - urn_c) * (1 / k);
             double rho = std::sqrt(q.x * q.x + q.z * q.z), y = q.y, r;
             if (y < 0.08) r = 0.3;
             else if (y < 0.25) r = mix(0.3, 0.14, smoothstep(0.08, 0.25, y));
@@ -62,7 +62,7 @@ struct StillLife {
             else if (y < 1.05) r = 0.13 + 0.155 * (1 + std::cos(pi * (y - 0.6) / 0.45));
             else if (y < 1.2) r = 0.13;
             else r = 0.24;
-            take(std::max((rho - r) * 0.7, std::max(-y, y - 1.3)) * k, cone);
+            take(std::max((rho - r) * 0.7, std::max(-y, y - 1.3)) * k, urn);
         }
         return d;
     }
@@ -95,8 +95,8 @@ struct StillLife {
             double phi = std::atan2(q.y, rr);
             return {std::atan2(q.x, q.z) / (2 * pi) * 2, (pi / 2 - phi) / (2 * pi)};
         }
-        case cone: {
-            V3 q = p - cone_c;
+        case urn: {
+            V3 q = p - urn_c;
             return around_uv(q, 1, 0.5);
         }
         default: {
