@@ -161,3 +161,21 @@ TEST(MusicForm, SampleOffsetsStayInsideTheAttackSoNotesKeepLooping)
     }
     EXPECT_GT(offsets, 0);
 }
+
+TEST(MusicForm, VibratoRunsUntilTheNextNoteOrCut)
+{
+    // The replayer keeps the last pitch a vibrato sent on a row without one, so a vibrato that stopped
+    // mid-note would leave it off pitch: every vibrato row is followed by vibrato, a new note or a cut.
+    const ModuleView& m = module();
+    for (int order = 0; order < m.song_length; ++order)
+        for (int ch = 0; ch < 4; ++ch)
+            for (int row = 0; row < 64; ++row) {
+                const int p = m.orders[order];
+                auto c = m.cell(p, row, ch);
+                if (c.effect != 0x4) continue;
+                // The row after, across the pattern's end into the next order.
+                auto next = row < 63 ? m.cell(p, row + 1, ch) : m.cell(m.orders[(order + 1) % m.song_length], 0, ch);
+                bool ok = next.effect == 0x4 || next.period != 0 || (next.effect == 0xC && next.param == 0);
+                EXPECT_TRUE(ok) << "order " << order << " channel " << ch << " after row " << row;
+            }
+}
