@@ -1,0 +1,37 @@
+// Fuzz target: morlavex-modplay's whole file handling (read, check, load, render to a WAV file)
+// on the input as a module file, run in-process through the tool's own main.
+#include <SDL.h>  // first, so that the renaming below touches only the tool's main
+
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/fuzz_target.h"
+
+#define main modplay_main
+#include "tools/modplay.cpp"
+#undef main
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static fuzz::InputFile input;
+    const std::string& path = input.write(data, size);
+
+    // The tool's tick log lives for one run of the program: start each input afresh.
+    tick_log.ticks = 0;
+    tick_log.last_order = -1;
+    tick_log.wrap_tick.store(0);
+    tick_log.trace = false;
+    tick_log.print_now = false;
+    tick_log.lines.clear();
+
+    // One second of audio: the 8-bit mode with a trace for inputs of odd size.
+    std::vector<std::string> args = {"morlavex-modplay", path, "-o", "/dev/null", "--seconds", "1"};
+    if (size & 1) args.insert(args.end(), {"--rate", "22050", "--trace"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int status = modplay_main(static_cast<int>(args.size()), argv.data());
+    // A file is either played (0) or refused with status 2; anything else is a fault in the tool.
+    if (status != 0 && status != 2) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The entry point every fuzz target defines, and small helpers they share.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// libFuzzer calls this with each input; the replay program calls it with each stored file.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
+namespace fuzz {
+
+// Holds the current input as an anonymous in-memory file that the tools can open by path, so
+// their whole file handling runs without touching the disk.
+class InputFile {
+public:
+    InputFile();
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Replaces the file's contents; returns the path that opens it.
+    const std::string& write(const uint8_t* data, std::size_t size);
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+}  // namespace fuzz
