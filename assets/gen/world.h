@@ -125,12 +125,15 @@ struct Statue {
     {
         // A robed figure, 2.4 units tall, standing on the pedestal top at y = 1.1.
         V3 q = p - V3{0, 1.1, 0};
-        double robe = sd_cone_capsule(q, {0, 0.05, 0}, {0, 1.2, 0}, 0.42, 0.26) + fold(q, 0.02, 11);
+        double robe = sd_cone_capsule(q, {0, 0.05, 0}, {0, 1.2, 0}, 0.42, 0.26) + fold(q, 0.03 * (1.3 - q.y / 1.2), 9);
         double torso = sd_ellipsoid(q - V3{0, 1.5, 0}, {0.27, 0.42, 0.19});
         double d = smin(robe, torso, 0.12);
+        // A girdle at the waist and a fold of cloth over the left shoulder.
+        d = smin(d, sd_torus(q - V3{0, 1.22, 0}, 0.25, 0.035), 0.03);
+        d = smin(d, sd_capsule(q, {-0.22, 1.8, 0.1}, {0.2, 1.28, 0.16}, 0.05), 0.05);
         d = smin(d, sd_capsule(q, {-0.27, 1.78, 0}, {0.27, 1.78, 0}, 0.1), 0.08);
         d = smin(d, sd_capsule(q, {0, 1.82, 0}, {0, 2.0, 0.01}, 0.075), 0.05);
-        double head = sd_ellipsoid(q - V3{0, 2.13, 0.02}, {0.12, 0.15, 0.135});
+        double head = sd_ellipsoid(q - V3{0, 2.13, 0.02}, {0.13, 0.16, 0.145});
         head = smin(head, sd_sphere(q - V3{0, 2.2, -0.09}, 0.09), 0.04);
         // A face: brow, nose and chin catch the light.
         head = smin(head, sd_capsule(q, {0, 2.17, 0.125}, {0, 2.1, 0.155}, 0.022), 0.02);
