@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     std::string out = argv[1], which = argv[2];
     if (which == "objects") {
         StillLife s;
-        write_asset(out, "lookup_map_1", render_map(s, Camera({0.4, 3.2, 8.6}, {0.1, 0.1, 0}, 42), false, "lookup_map_1"));
+        write_asset(out, "lookup_map_1", render_map(s, Camera({0.4, 2.9, 7.4}, {0.1, 0.15, 0}, 42), false, "lookup_map_1"));
         write_asset(out, "lookup_map_2", render_map(s, Camera({-0.9, 2.1, 4.6}, {-0.6, 0.5, 0}, 44), false, "lookup_map_2"));
     } else if (which == "statue") {
         Statue s;
