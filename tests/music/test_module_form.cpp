@@ -1,6 +1,7 @@
 // The form of the embedded music module: size, tag, counts, order list, samples, effects, tempo.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "tests/music/module_view.h"
@@ -178,4 +179,42 @@ TEST(MusicForm, VibratoRunsUntilTheNextNoteOrCut)
                 bool ok = next.effect == 0x4 || next.period != 0 || (next.effect == 0xC && next.param == 0);
                 EXPECT_TRUE(ok) << "order " << order << " channel " << ch << " after row " << row;
             }
+}
+
+TEST(MusicForm, TonalInstrumentsAreInTuneAtTheirReferenceNote)
+{
+    // Played at C-3 (period 214, 16574 Hz) each single-note sustained instrument sounds a C; its loop's strongest
+    // periodicity near that C lies within 15 cents of it.
+    struct Tuning {
+        const char* name;
+        double hz;
+    };
+    const Tuning tunings[] = {{"bass", 130.813},      {"reese bass", 130.813}, {"string ensemble", 261.626},
+                              {"choir aah", 261.626}, {"pulse lead", 523.251}, {"saw lead", 523.251}};
+    const double rate = 3546836.0 / 214;
+    const ModuleView& m = module();
+    for (const Tuning& t : tunings) {
+        int s = 0;
+        for (int i = 1; i <= 31; ++i)
+            if (m.samples[i].name == t.name) s = i;
+        ASSERT_NE(s, 0) << "no sample called " << t.name;
+        const auto& r = m.samples[s];
+        const int8_t* loop = m.sample_data(s) + r.loop_start;
+        const int n = static_cast<int>(r.loop_length);
+        auto corr = [&](int lag) {
+            double sum = 0;
+            for (int i = 0; i < n; ++i) sum += static_cast<double>(loop[i]) * loop[(i + lag) % n];
+            return sum;
+        };
+        const double period = rate / t.hz;
+        int best = 0;
+        double best_value = -1e300;
+        for (int lag = static_cast<int>(period * 0.944); lag <= static_cast<int>(period * 1.06) + 1; ++lag)
+            if (double v = corr(lag); v > best_value) best_value = v, best = lag;
+        // Parabolic interpolation around the best lag.
+        double a = corr(best - 1), b = best_value, c = corr(best + 1);
+        double found = best + 0.5 * (a - c) / (a - 2 * b + c);
+        double cents = 1200 * std::log2(period / found);
+        EXPECT_NEAR(cents, 0.0, 15.0) << t.name;
+    }
 }
