@@ -124,7 +124,9 @@ struct Street {
             double wz = std::fmod(std::fabs(p.z) + 100.0, 1.6) - 0.8;
             double floor_y = std::fmod(p.y - 3.3 + 100.0, 1.7) - 0.85;
             if (p.y > 3.0 && p.y < h - 0.7) {
-                double win = std::max(std::fabs(p.x - front) - 0.18, std::max(std::fabs(wz) - 0.28, std::fabs(floor_y) - 0.5));
+                double win = std::max(std::fabs(p.x - front) - 0.4, std::max(std::fabs(wz) - 0.3, std::fabs(floor_y) - 0.52));
+                // A sill under each window.
+                b = std::min(b, std::max(std::fabs(p.x - front + 0.06) - 0.08, std::max(std::fabs(wz) - 0.38, std::fabs(floor_y + 0.56) - 0.05)));
                 b = std::max(b, -win);
             }
             d = std::min(d, b);
