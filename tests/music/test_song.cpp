@@ -84,8 +84,8 @@ TEST(MusicSong, NoSectionIsNearSilentWhileThePictureShows)
         if (in_dark) continue;
         int32_t order = block / 100 * 100, row = block % 100;
         if (row >= 64) continue;
-        double level = db(mean_square(s, static_cast<long>(start_of(order + row)),
-                                      static_cast<long>(start_of(order + row + 8 < order + 64 ? order + row + 8 : order + 100))));
+        int32_t end = row + 8 < 64 ? order + row + 8 : order + 100;
+        double level = db(mean_square(s, static_cast<long>(start_of(order + row)), static_cast<long>(start_of(end))));
         EXPECT_GT(level, -36.0) << "near-silent at position " << block;
     }
 }

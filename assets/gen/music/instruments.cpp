@@ -22,7 +22,11 @@ constexpr double c6_hz = 1046.502;
 
 int samples_for(double seconds, double rate) { return static_cast<int>(seconds * rate) & ~1; }
 
-double lowpass_gain(double f, double cutoff, int order) { return 1.0 / std::sqrt(1.0 + std::pow(f / cutoff, 2 * order)); }
+// Magnitude of a Butterworth low-pass of the given order at frequency f.
+double lowpass_gain(double f, double cutoff, int order)
+{
+    return 1.0 / std::sqrt(1.0 + std::pow(f / cutoff, 2 * order));
+}
 
 // Raised-cosine rise from 0 at i = 0 to 1 at i = n.
 double rise(int i, int n) { return i >= n ? 1.0 : 0.5 - 0.5 * std::cos(pi * i / n); }

@@ -55,7 +55,8 @@ std::vector<uint8_t> write_module(const Score& score, const std::array<const Sam
     for (int p = 0; p <= highest; ++p)
         for (int r = 0; r < rows_per_pattern; ++r)
             for (int c = 0; c < channels; ++c) {
-                const Cell& cell = score.patterns[static_cast<size_t>(p)].rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                const auto& row = score.patterns[static_cast<size_t>(p)].rows[static_cast<size_t>(r)];
+                const Cell& cell = row[static_cast<size_t>(c)];
                 uint32_t period = cell.note == no_note ? 0 : period_of(cell.note);
                 size_t at = 1084 + ((static_cast<size_t>(p) * rows_per_pattern + static_cast<size_t>(r)) * channels +
                                     static_cast<size_t>(c)) * 4;

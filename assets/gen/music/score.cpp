@@ -184,7 +184,8 @@ Score parse_score(const std::string& text, const std::string& file)
             std::string p, extra;
             if (!(in >> p) || (in >> extra) || !all_digits(p)) fail(file, line, "expected: pattern NN");
             if (std::stoi(p) != static_cast<int>(score.patterns.size()))
-                fail(file, line, "pattern " + p + " out of sequence (expected " + std::to_string(score.patterns.size()) + ")");
+                fail(file, line,
+                     "pattern " + p + " out of sequence (expected " + std::to_string(score.patterns.size()) + ")");
             score.patterns.emplace_back();
             current = static_cast<int>(score.patterns.size()) - 1;
             last_row = -1;
