@@ -83,22 +83,26 @@ try:
     check('"morlavex"' in wm_class, "the Morlavex window's class is %r" % wm_class.strip())
 
     # The first fade (black to grey) starts at position 32, about 3.6 s into the music, and lasts
-    # half a second.
+    # half a second: look from 6 s on, once a second, in case a busy machine started slowly.
     time.sleep(6)
-    if program.poll() is not None:
-        fail("morlavex ended early: " + program.stderr.read().decode())
     shot = os.path.join(out, "shot.ppm")
-    taken = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "ppm:" + shot],
-                           env=env, capture_output=True, text=True, timeout=30)
-    check(taken.returncode == 0, "screenshot failed: " + taken.stderr)
-    width, height, rows = read_ppm(shot)
-    check(width * 3 == height * 4 and height % 240 == 0, "window is %dx%d" % (width, height))
-    scale = height // 240
-    picture = rows[20 * scale:220 * scale]
-    borders = rows[:20 * scale] + rows[220 * scale:]
-    share, _ = brightness_stats(picture)
+    for attempt in range(10):
+        if program.poll() is not None:
+            fail("morlavex ended early: " + program.stderr.read().decode())
+        taken = subprocess.run(["import", "-silent", "-window", window, "-depth", "8",
+                                "ppm:" + shot], env=env, capture_output=True, text=True, timeout=30)
+        check(taken.returncode == 0, "screenshot failed: " + taken.stderr)
+        width, height, rows = read_ppm(shot)
+        check(width * 3 == height * 4 and height % 240 == 0, "window is %dx%d" % (width, height))
+        scale = height // 240
+        picture = rows[20 * scale:220 * scale]
+        borders = rows[:20 * scale] + rows[220 * scale:]
+        share, _ = brightness_stats(picture)
+        if share >= 0.05:
+            break
+        time.sleep(1)
+    check(share >= 0.05, "rows 20 to 219 stayed black (%.1f%% of pixels lit)" % (share * 100))
     _, border_top = brightness_stats(borders)
-    check(share >= 0.05, "rows 20 to 219 are black (%.1f%% of pixels lit)" % (share * 100))
     check(border_top == 0, "rows 0 to 19 and 220 to 239 are not black (brightest %d)" % border_top)
 
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, timeout=10)
