@@ -510,18 +510,18 @@ int main(int argc, char** argv)
     } else if (group == "sequence") {
         Statue s;
         Pic a = render_photo(s, Camera({4.2, 1.6, 1.6}, {-3.0, 2.6, -2.6}, 55), 0.0, 40, 1.0);
-        photo_finish(a, 3);
-        levels(a, 0.005, 0.997, 0.03, 0.97);
+        photo_finish(a, 3, 0.5);
+        levels(a, 0.005, 0.997, 0.03, 0.8);  // kept below white: the sprites add light
         write_asset(out, "sequence_image_1", to_bytes(a));
         Street st;
         Pic b = render_photo(st, Camera({2.0, 1.0, -15.5}, {-0.6, 6.5, -27}, 60), 0.0, 80, 1.0);
-        photo_finish(b, 4);
-        levels(b, 0.005, 0.997, 0.03, 0.97);
+        photo_finish(b, 4, 0.5);
+        levels(b, 0.005, 0.997, 0.03, 0.8);  // kept below white: the sprites add light
         write_asset(out, "sequence_image_2", to_bytes(b));
         Facade f;
         Pic c = render_photo(f, Camera({-3.5, 0.9, 7.5}, {0.5, 3.0, 0}, 50), 0.0, 60, 1.0);
-        photo_finish(c, 5);
-        levels(c, 0.005, 0.997, 0.03, 0.97);
+        photo_finish(c, 5, 0.5);
+        levels(c, 0.005, 0.997, 0.03, 0.8);  // kept below white: the sprites add light
         write_asset(out, "sequence_image_3", to_bytes(c));
     } else if (group == "panorama") {
         write_asset(out, "panorama_image", panorama());
