@@ -199,36 +199,31 @@ Bytes band_meander()
 
 // ---- The film loop: light thrown up from water, 29 frames that close on themselves --------------
 
+// The texture plane is a torus of 2 pi by 2 pi. Warping it by sines of whole frequencies keeps it
+// a torus, and advancing their phases by whole turns over the 29 frames closes the loop; the
+// bright caustic lines are where the warped waves cross zero.
 Bytes film_loop()
 {
     const int N = 256, F = 29;
     Bytes out(static_cast<size_t>(N) * N * F);
-    struct Wave {
-        int kx, ky, n;
-        double phase, amp;
-    };
-    Rng rng(505);
-    std::vector<Wave> a, b;
-    const int kxs[] = {1, 2, -1, 3, 1, -2, 2};
-    const int kys[] = {2, -1, 3, 1, -3, 2, 3};
-    const int ns[] = {1, -1, 2, 1, -1, 1, -2};
-    for (int k = 0; k < 7; ++k) {
-        a.push_back({kxs[k], kys[k], ns[k], rng.range(0, 2 * pi), rng.range(0.6, 1.0)});
-        b.push_back({kys[k], -kxs[k], -ns[(k + 3) % 7], rng.range(0, 2 * pi), rng.range(0.6, 1.0)});
-    }
+    const int kx[4] = {1, 2, 3, 1}, ky[4] = {2, 1, 1, 3}, nt[4] = {1, -1, 2, -2}, mt[4] = {-1, 2, 1, 1};
+    const double phx[4] = {0.3, 1.7, 4.1, 2.2}, phy[4] = {5.1, 0.9, 3.3, 1.4};
     for (int f = 0; f < F; ++f) {
-        double tphase = 2 * pi * f / F;
+        double t = 2 * pi * f / F;
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x) {
-                double sa = 0, sb = 0;
-                for (int k = 0; k < 7; ++k) {
-                    sa += a[k].amp * std::cos(2 * pi * (a[k].kx * x + a[k].ky * y) / N + a[k].n * tphase + a[k].phase);
-                    sb += b[k].amp * std::cos(2 * pi * (b[k].kx * x + b[k].ky * y) / N + b[k].n * tphase + b[k].phase);
+                double X = x * 2 * pi / N, Y = y * 2 * pi / N;
+                for (int i = 0; i < 4; ++i) {
+                    double a = 0.55 / (i + 1);
+                    double nx = X + a * std::sin(ky[i] * Y + nt[i] * t + phx[i]);
+                    double ny = Y + a * std::sin(kx[i] * X + mt[i] * t + phy[i]);
+                    X = nx;
+                    Y = ny;
                 }
-                double la = std::pow(1 - std::fabs(std::sin(sa * 1.1)), 7);
-                double lb = std::pow(1 - std::fabs(std::sin(sb * 1.1)), 7);
-                double v = 0.08 + 0.75 * la + 0.55 * lb + 0.12 * (0.5 + 0.5 * std::sin(sa - sb));
-                out[static_cast<size_t>(f) * N * N + y * N + x] = to_byte(clamp01(v * 0.85));
+                double s1 = std::sin(3 * X) + std::sin(3 * Y);
+                double s2 = std::sin(5 * X + 2 * Y) + std::sin(5 * Y - 2 * X + t);
+                double v = 0.1 + 0.9 * std::exp(-std::fabs(s1) * 5.0) + 0.35 * std::exp(-std::fabs(s2) * 6.0);
+                out[static_cast<size_t>(f) * N * N + y * N + x] = to_byte(clamp01(v * 0.9));
             }
     }
     return out;
