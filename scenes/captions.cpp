@@ -42,17 +42,18 @@ struct CaptionState {
 };
 CaptionState state;
 
-// One line of the box filter: n pixels `step` bytes apart. Identical to the running sum that
-// adds the first h terms silently, then adds, then adds and subtracts, then only subtracts,
-// but a window wider than the line never reads outside it.
-inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int32_t radius, const int32_t* t)
+// One line of the box filter: n pixels `step` bytes apart, of which the first out_n are written.
+// Identical to the running sum that adds the first h terms silently, then adds, then adds and
+// subtracts, then only subtracts, but a window wider than the line never reads outside it.
+inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int32_t radius, const int32_t* t,
+                      int32_t out_n)
 {
     const int32_t h = radius / 2;
     int32_t sum = 0;
     for (int32_t i = 0; i < std::min(h, n); ++i) sum += t[s[i * step]];
     // x + h enters the window while it is inside the line; x + h - radius leaves it once it is >= 0.
-    const int32_t add_end = std::max(0, n - h);         // x < add_end: column x + h is inside
-    const int32_t sub_begin = std::min(n, radius - h);  // x >= sub_begin: column x + h - radius >= 0
+    const int32_t add_end = std::min(out_n, std::max(0, n - h));  // x < add_end: column x + h is inside
+    const int32_t sub_begin = std::min(out_n, radius - h);         // x >= sub_begin: x + h - radius >= 0
     int32_t x = 0;
     for (; x < std::min(add_end, sub_begin); ++x) {
         sum += t[s[(x + h) * step]];
@@ -63,10 +64,22 @@ inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int
         sum += t[s[(x + h) * step]] - t[s[(x + h - radius) * step]];
         r[x * step] = static_cast<uint8_t>(sum);
     }
-    for (; x < n; ++x) {
+    for (; x < out_n; ++x) {
         sum -= t[s[(x + h - radius) * step]];
         r[x * step] = static_cast<uint8_t>(sum);
     }
+}
+
+// Whether all n bytes (a multiple of 4, word-aligned) are 0.
+inline bool all_zero(const uint8_t* p, int32_t n)
+{
+    uint32_t any = 0;
+    for (int32_t i = 0; i < n; i += 4) {
+        uint32_t w;
+        std::memcpy(&w, p + i, 4);
+        any |= w;
+    }
+    return any == 0;
 }
 
 // Radii above the table's last row would read past it; the captions never use more than 32.
@@ -104,7 +117,7 @@ void box_blur_horizontal(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_
     radius = table_radius(radius);
     const int32_t* t = state.division_table[radius];
     for (int32_t k = 0; k < rows; ++k)
-        blur_line(src + src_x + (src_y + k) * stride, dst + dst_x + (dst_y + k) * stride, 1, width, radius, t);
+        blur_line(src + src_x + (src_y + k) * stride, dst + dst_x + (dst_y + k) * stride, 1, width, radius, t, width);
 }
 
 void box_blur_vertical(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_t src_y, int32_t dst_x, int32_t dst_y,
@@ -113,7 +126,7 @@ void box_blur_vertical(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_t 
     radius = table_radius(radius);
     const int32_t* t = state.division_table[radius];
     for (int32_t k = 0; k < width; ++k)
-        blur_line(src + src_x + k + src_y * stride, dst + dst_x + k + dst_y * stride, stride, rows, radius, t);
+        blur_line(src + src_x + k + src_y * stride, dst + dst_x + k + dst_y * stride, stride, rows, radius, t, rows);
 }
 
 void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int32_t caption, int32_t x, int32_t y,
@@ -124,30 +137,47 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
     if (strips.size() < static_cast<size_t>(caption_strip_count * caption_strip_bytes)) return;
 
     const uint8_t* strip = strips.data() + caption * caption_strip_bytes;
+    // The filter is horizontal, so a blank strip row stays blank and adds nothing: such rows are
+    // neither blurred nor drawn. Only padded columns 0 to 319 reach the frame, so only those are
+    // filtered.
     uint8_t* padded = radius == 1 ? state.blur_buffer : state.pad_buffer;
+    const int32_t* t = state.division_table[table_radius(radius)];
+    bool blank[caption_strip_height];
     for (int32_t j = 0; j < caption_strip_height; ++j) {
+        const uint8_t* src = strip + j * caption_strip_width;
+        blank[j] = reinterpret_cast<uintptr_t>(src) % 4 == 0 && all_zero(src, caption_strip_width);
+        if (blank[j]) continue;
         uint8_t* row = padded + j * caption_padded_width;
         std::memset(row, 0, caption_pad);
-        std::memcpy(row + caption_pad, strip + j * caption_strip_width, caption_strip_width);
+        std::memcpy(row + caption_pad, src, caption_strip_width);
         std::memset(row + caption_pad + caption_strip_width, 0, caption_pad);
+        if (radius != 1)
+            blur_line(row, state.blur_buffer + j * caption_padded_width, 1, caption_padded_width, table_radius(radius),
+                      t, caption_strip_width);
     }
-    if (radius != 1)
-        box_blur_horizontal(state.pad_buffer, state.blur_buffer, 0, 0, 0, 0, caption_padded_width,
-                            caption_strip_height, caption_padded_width, caption_strip_height, radius);
 
     // Padded columns 0 to 319 go to frame columns x to x + 319 of each row, unclipped, as the
     // placement intends; only bytes that would fall outside the frame itself are dropped.
     const int32_t frame_size = static_cast<int32_t>(frame.size());
     for (int32_t j = 0; j < caption_strip_height; ++j) {
         const int32_t fy = y + j;
-        if (fy < 0 || fy >= 200) continue;
+        if (blank[j] || fy < 0 || fy >= 200) continue;
         const int32_t base = fy * 320 + x;
         const int32_t c_begin = std::max(0, -base);
         const int32_t c_end = std::min(caption_strip_width, frame_size - base);
         const uint8_t* v = state.blur_buffer + j * caption_padded_width;
-        uint8_t* out = frame.data();
-        // Adding 0 leaves a byte as it is, so the saturating add needs no test for empty pixels.
-        for (int32_t c = c_begin; c < c_end; ++c) out[base + c] = static_cast<uint8_t>(std::min(out[base + c] + v[c], 255));
+        uint8_t* out = frame.data() + base;
+        // Adding 0 leaves a byte as it is, so runs of four empty pixels (one aligned word of the
+        // row, which starts word-aligned) are skipped whole.
+        int32_t c = c_begin;
+        for (; c < c_end && c % 4 != 0; ++c) out[c] = static_cast<uint8_t>(std::min(out[c] + v[c], 255));
+        for (; c + 4 <= c_end; c += 4) {
+            uint32_t word;
+            std::memcpy(&word, v + c, 4);
+            if (word == 0) continue;
+            for (int32_t k = 0; k < 4; ++k) out[c + k] = static_cast<uint8_t>(std::min(out[c + k] + v[c + k], 255));
+        }
+        for (; c < c_end; ++c) out[c] = static_cast<uint8_t>(std::min(out[c] + v[c], 255));
     }
 }
 

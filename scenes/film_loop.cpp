@@ -1,7 +1,9 @@
 // The animated lookup-map scene: a film loop, then a scrolling texture, with falling dust.
 #include "scenes/film_loop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assets/catalog.h"
 #include "core/timeline.h"
@@ -55,6 +57,69 @@ void scroll_pixels(uint8_t* out, const uint8_t* map, std::span<const uint8_t> te
     }
 }
 
+// clamp_ramp[256 + v] = v clamped to 0..255 for v in -256 .. 511.
+struct ClampRamp {
+    uint8_t v[768];
+};
+constexpr ClampRamp make_clamp_ramp()
+{
+    ClampRamp r{};
+    for (int32_t j = 0; j < 768; ++j) r.v[j] = static_cast<uint8_t>(j < 256 ? 0 : j > 511 ? 255 : j - 256);
+    return r;
+}
+constexpr ClampRamp clamp_ramp = make_clamp_ramp();
+
+// Per-frame weight products: dark_term[d] is the darkening term of texel d, and bright_row[c]
+// points into the clamp ramp at the brightening term of texel c, so that bright_row[c][x] is
+// clamp(x + term). A term so large that every sum clamps to 255 is stored capped.
+struct LayerTerms {
+    int32_t dark_term[256];
+    const uint8_t* bright_row[256];
+};
+LayerTerms terms;
+
+inline bool weight_in_range(int32_t k) { return k >= 0 && k <= 256; }
+
+// Fills bright_row with (c x kb) >> shift, capped at cap (the smallest term that clamps to 255
+// against the lowest possible rest of the sum).
+void fill_bright_rows(int32_t kb, int32_t shift, int32_t cap)
+{
+    for (int32_t c = 0; c < 256; ++c) terms.bright_row[c] = clamp_ramp.v + 256 + std::min((c * kb) >> shift, cap);
+}
+
+// Texels 0 .. 65534 of a layer that starts outside the texture, with 0 wherever the layer
+// reads outside it; only the first frames of the scrolling phase need them.
+alignas(4) uint8_t staged_layers[2][65536];
+
+// The layer starting at offset: the texture itself when it is wholly inside, else a staged copy.
+const uint8_t* layer_texels(std::span<const uint8_t> texture, int32_t offset, uint8_t* staging)
+{
+    if (layer_inside(offset, texture.size())) return texture.data() + offset;
+    // Indices lo .. hi - 1 read texture[offset + i]; the rest read 0.
+    const int64_t size = static_cast<int64_t>(texture.size());
+    const int64_t lo = std::clamp<int64_t>(-static_cast<int64_t>(offset), 0, 65535);
+    const int64_t hi = std::clamp<int64_t>(size - offset, lo, 65535);
+    std::memset(staging, 0, 65536);
+    if (hi > lo) std::memcpy(staging + lo, texture.data() + (offset + lo), static_cast<size_t>(hi - lo));
+    return staging;
+}
+
+void scroll_pixels_fast(uint8_t* __restrict out, const uint8_t* __restrict map, const uint8_t* layer1,
+                        const uint8_t* layer2)
+{
+    const texel_word* texel = texel_plane(map);
+    const int32_t* dark_term = terms.dark_term;
+    const uint8_t* const* bright_row = terms.bright_row;
+    for (int32_t p = 0; p < pixels; ++p) {
+        const uint32_t i = texel[p];
+        if (i == background) {
+            out[p] = 0;
+            continue;
+        }
+        out[p] = bright_row[layer1[i]][(map[p] >> 1) - dark_term[layer2[i]]];
+    }
+}
+
 }  // namespace
 
 int32_t film_frame_index(int32_t e)
@@ -68,11 +133,21 @@ bool scroll_uses_second_view(int32_t p) { return ((p % 100) & 16) != 0; }
 
 void film_texture_pixels(std::span<uint8_t> work, const uint8_t* map, const uint8_t* frame, int32_t kb)
 {
-    uint8_t* out = work.data();
+    uint8_t* __restrict out = work.data();
     const texel_word* texel = texel_plane(map);
+    if (!weight_in_range(kb)) {
+        for (int32_t p = 0; p < pixels; ++p) {
+            const uint16_t i = texel[p];
+            out[p] = i == background ? 0 : clamp_byte(((frame[i] * kb) >> 6) + (map[p] >> 1));
+        }
+        return;
+    }
+    // The shade half is 0 .. 127, so a texel term of 255 or more always gives 255.
+    fill_bright_rows(kb, 6, 255);
+    const uint8_t* const* bright_row = terms.bright_row;
     for (int32_t p = 0; p < pixels; ++p) {
-        const uint16_t i = texel[p];
-        out[p] = i == background ? 0 : clamp_byte(((frame[i] * kb) >> 6) + (map[p] >> 1));
+        const uint32_t i = texel[p];
+        out[p] = i == background ? 0 : bright_row[frame[i]][map[p] >> 1];
     }
 }
 
@@ -80,11 +155,21 @@ void scroll_texture_pixels(std::span<uint8_t> work, const uint8_t* map, std::spa
                            int32_t p1, int32_t p2, int32_t kb, int32_t kd)
 {
     // The trailing layer starts up to ten rows before the texture during the first 181 ms;
-    // only such frames pay for the bounds test.
-    if (layer_inside(p1, texture.size()) && layer_inside(p2, texture.size()))
-        scroll_pixels<false>(work.data(), map, texture, p1, p2, kb, kd);
-    else
-        scroll_pixels<true>(work.data(), map, texture, p1, p2, kb, kd);
+    // only such frames pay for the bounds test (or, with the tables, for a staged copy).
+    const bool inside = layer_inside(p1, texture.size()) && layer_inside(p2, texture.size());
+    if (!weight_in_range(kb) || !weight_in_range(kd)) {
+        if (inside)
+            scroll_pixels<false>(work.data(), map, texture, p1, p2, kb, kd);
+        else
+            scroll_pixels<true>(work.data(), map, texture, p1, p2, kb, kd);
+        return;
+    }
+    // Weights up to 256 keep the darkening term within 0 .. 127, so a brightening term of
+    // 255 + 127 or more always gives 255; with the cap every sum lies in -127 .. 509.
+    for (int32_t d = 0; d < 256; ++d) terms.dark_term[d] = (d * kd) >> 9;
+    fill_bright_rows(kb, 7, 255 + 127);
+    scroll_pixels_fast(work.data(), map, layer_texels(texture, p1, staged_layers[0]),
+                       layer_texels(texture, p2, staged_layers[1]));
 }
 
 void film_loop_frame(std::span<uint8_t> work, int32_t p, int32_t e)

@@ -28,25 +28,81 @@ TwoLayerParams two_layer_params(int32_t elapsed_ms)
     return k;
 }
 
-void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t* texture, const TwoLayerParams& k)
+namespace {
+
+// clamp_ramp[256 + v] = v clamped to 0..255 for v in -256 .. 511.
+struct ClampRamp {
+    uint8_t v[768];
+};
+constexpr ClampRamp make_clamp_ramp()
 {
-    uint8_t* w = work.data();
-    const uint8_t* shade = map;
-    const texel_word* texel = reinterpret_cast<const texel_word*>(map + pixels);
-    const uint32_t a = k.dark_offset;
-    const uint32_t b = k.bright_offset;
-    const int32_t kd = k.dark_weight;
-    const int32_t kb = k.bright_weight;
+    ClampRamp r{};
+    for (int32_t j = 0; j < 768; ++j) r.v[j] = static_cast<uint8_t>(j < 256 ? 0 : j > 511 ? 255 : j - 256);
+    return r;
+}
+constexpr ClampRamp clamp_ramp = make_clamp_ramp();
+
+// Per-frame products of the layers' weights: dark_term[d] = (d x kd) >> 8, and bright_row[b] points
+// into the clamp ramp at (b x kb) >> 8, so bright_row[b][v] is clamp(v + ((b x kb) >> 8)).
+struct LayerTerms {
+    int32_t dark_term[256];
+    const uint8_t* bright_row[256];
+};
+LayerTerms terms;
+
+// The formula as written, for weights outside 0..256 where the ramp would be too short.
+void two_layer_pixels_plain(uint8_t* w, const uint8_t* shade, const texel_word* texel, const uint8_t* texture,
+                            const TwoLayerParams& k)
+{
     for (int32_t p = 0; p < pixels; ++p) {
         const uint32_t i = texel[p];
         if (i == 0xffff) {
             w[p] = 0;
             continue;
         }
-        const int32_t d = texture[(a + i) & 0xffff];
-        const int32_t br = texture[0xffff - ((b + i) & 0xffff)];
-        const int32_t v = (shade[p] >> 1) - ((d * kd) >> 8) + ((br * kb) >> 8);
+        const int32_t d = texture[(k.dark_offset + i) & 0xffff];
+        const int32_t br = texture[0xffff - ((k.bright_offset + i) & 0xffff)];
+        const int32_t v = (shade[p] >> 1) - ((d * k.dark_weight) >> 8) + ((br * k.bright_weight) >> 8);
         w[p] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+}
+
+}  // namespace
+
+void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t* texture, const TwoLayerParams& k)
+{
+    uint8_t* __restrict w = work.data();
+    const uint8_t* __restrict shade = map;
+    const texel_word* texel = reinterpret_cast<const texel_word*>(map + pixels);
+    const int32_t kd = k.dark_weight;
+    const int32_t kb = k.bright_weight;
+    if (kd < 0 || kd > 256 || kb < 0 || kb > 256) {
+        two_layer_pixels_plain(w, shade, texel, texture, k);
+        return;
+    }
+    // With weights up to 256 both terms stay within 0..255, so (S >> 1) - dark + bright lies in
+    // -255 .. 382 and the ramp's 768 entries cover it.
+    for (int32_t v = 0; v < 256; ++v) {
+        terms.dark_term[v] = (v * kd) >> 8;
+        terms.bright_row[v] = clamp_ramp.v + 256 + ((v * kb) >> 8);
+    }
+    const int32_t* dark_term = terms.dark_term;
+    const uint8_t* const* bright_row = terms.bright_row;
+    // The 16-bit wrap of offset + index is done in the top half of a word: (A << 16) + (i << 16)
+    // keeps exactly the low 16 bits of A + i above bit 16, and 0xffff - ((B + i) & 0xffff) equals
+    // (~B - i) & 0xffff, so each texel address is one add and a shift folded into the load.
+    const uint32_t a_high = k.dark_offset << 16;
+    const uint32_t b_high = ~k.bright_offset << 16;
+    for (int32_t p = 0; p < pixels; ++p) {
+        const uint32_t i = texel[p];
+        if (i == 0xffff) {
+            w[p] = 0;
+            continue;
+        }
+        const uint32_t i_high = i << 16;
+        const int32_t d = texture[(a_high + i_high) >> 16];
+        const int32_t br = texture[(b_high - i_high) >> 16];
+        w[p] = bright_row[br][(shade[p] >> 1) - dark_term[d]];
     }
 }
 

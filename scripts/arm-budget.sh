@@ -13,7 +13,7 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
     cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
         -DMORLAVEX_HOST_ASSETS="$root/build/assets/gen" >/dev/null
 fi
-cmake --build "$out" -j "$(nproc)" >/dev/null
+cmake --build "$out" -j 2 >/dev/null
 OUT=$out "$icount/build.sh" >/dev/null
 ICOUNT_PLUGIN=$out/libicount.so ICOUNT_LOG=$out/icount.log "$icount/count.sh" "$out/frame_budget" "$step" "$last" > "$out/frames.txt"
 # Marker 1 closes start-up; marker k+1 closes frame k.
