@@ -164,9 +164,15 @@ std::vector<ShapePoint> read_point_list(Reader& in)
     }
 }
 
+// Point-in-ear tests one drawing may spend on ear clipping. A fair outline of 500 points needs
+// well under a million; an outline made so that most candidate ears fail costs up to n^3 tests,
+// and a file full of those would keep the reader busy for many minutes.
+constexpr int64_t max_ear_tests = 200'000'000;
+
 // Ear clipping of the n working points into primitive.triangles; triangle_count stays 0 when no
 // ear can be found in a full pass with no credit left, or when there are fewer than 3 points.
-void triangulate(std::vector<ShapePoint> work, ShapePrimitive& primitive)
+// Each point tested against a candidate ear is taken from ear_tests, the drawing's allowance.
+void triangulate(std::vector<ShapePoint> work, ShapePrimitive& primitive, int64_t& ear_tests)
 {
     int32_t n = static_cast<int32_t>(work.size());
     primitive.triangle_count = 0;
@@ -193,6 +199,8 @@ void triangulate(std::vector<ShapePoint> work, ShapePrimitive& primitive)
         const ShapePoint a = work[i], b = work[ib], c = work[ic];
         const int64_t convex = (int64_t{b.y} - c.y) * (int64_t{a.x} - b.x) + (int64_t{a.y} - b.y) * (int64_t{c.x} - b.x);
         if (convex > 0) {
+            ear_tests -= n;
+            if (ear_tests < 0) throw Rejected{"the drawing's outlines are too costly to fill"};
             bool inside = false;
             for (int32_t k = 0; k < n && !inside; ++k) {
                 if (k == i || k == ib || k == ic) continue;
@@ -222,7 +230,7 @@ void triangulate(std::vector<ShapePoint> work, ShapePrimitive& primitive)
 }
 
 void add_element(std::string_view keyword, std::vector<ShapePoint> points, const Attributes& attr,
-                 Shape& shape, BoundingBox& box)
+                 Shape& shape, BoundingBox& box, int64_t& ear_tests)
 {
     bool polygon = keyword != "line";
     if (keyword == "rect") {
@@ -247,7 +255,7 @@ void add_element(std::string_view keyword, std::vector<ShapePoint> points, const
         // The closing repeat of the first point is not part of the outline to fill.
         std::vector<ShapePoint> work = points;
         if (!work.empty() && work.back() == work.front()) work.pop_back();
-        triangulate(std::move(work), primitive);
+        triangulate(std::move(work), primitive, ear_tests);
     }
     shape.primitives.push_back(std::move(primitive));
 }
@@ -321,6 +329,7 @@ void read_drawing(Reader& in, Shape& shape, BoundingBox& box)
         return;
     }
     Attributes attr;
+    int64_t ear_tests = max_ear_tests;
     for (;;) {
         std::string_view keyword;
         try {
@@ -348,7 +357,7 @@ void read_drawing(Reader& in, Shape& shape, BoundingBox& box)
                 if (vis.size() > 1 && vis[1] == 'F') attr.edges_visible = false;
             } else if (keyword == "polygon" || keyword == "line" || keyword == "rect") {
                 const std::string kind(keyword);
-                add_element(kind, read_point_list(in), attr, shape, box);
+                add_element(kind, read_point_list(in), attr, shape, box, ear_tests);
             }
         } catch (const EndOfFile&) {
             // The drawing ends here; an element or attribute cut off by the end is dropped.

@@ -18,7 +18,8 @@ constexpr int32_t cgm_max_points = 500;
 // No Shape (and a message in shape_error()) if the file cannot be opened, does not start with
 // the word "BEGMF", or breaks a limit: more than 500 points in an element, a colour number
 // outside 0..99, more than 199 palette entries, a malformed point list, a bounding box without
-// extent, or a point more than 32767 from the centre.
+// extent, a point more than 32767 from the centre, or outlines so contrived that cutting them
+// into triangles would take more than a few seconds.
 std::unique_ptr<Shape> shape_load_cgm(const char* path);
 
 // The same from text already in memory.
