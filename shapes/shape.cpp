@@ -11,6 +11,10 @@ const char* last_error = "";
 
 constexpr uint8_t record_end = 255;
 constexpr int32_t max_record_colours = shape_palette_size - 1;  // 199 besides entry 0
+// Far more than any figure has. A primitive costs about 70 bytes of memory for its 2 bytes of
+// record even with no triangles, so without a cap a large file of empty primitives would take
+// some 35 times its size in memory.
+constexpr std::size_t max_record_primitives = 4096;
 
 // Reads a record from any byte source; next(byte) returns false at the end of the data.
 // Stops at the end of the data instead of reading on: a record cut short is rejected.
@@ -44,6 +48,10 @@ std::unique_ptr<Shape> parse_record(Next&& next)
             return nullptr;
         }
         if (colour == record_end) break;
+        if (shape->primitives.size() >= max_record_primitives) {
+            last_error = "the shape record has more than 4096 primitives";
+            return nullptr;
+        }
         uint8_t count = 0;
         if (!next(count)) {
             last_error = "the shape record ends inside a primitive";

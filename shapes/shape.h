@@ -42,7 +42,8 @@ struct Shape {
 // Reads a shape record: palette count P, P colour triples (entry k gets the k-th), then
 // primitives (colour byte, triangle count T, 6T big-endian 16-bit coordinates, 16384 = 1.0,
 // stored x4 as 16.16) until a colour byte of 255. Nothing after the terminator is read.
-// A record that ends before its terminator or declares more than 199 colours gives no Shape;
+// A record that ends before its terminator, declares more than 199 colours or has more than
+// 4096 primitives gives no Shape;
 // shape_error() then says why.
 std::unique_ptr<Shape> shape_load(std::span<const uint8_t> record);
 
