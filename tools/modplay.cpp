@@ -1,6 +1,7 @@
 // morlavex-modplay: plays or renders any MOD file through the demo's loader, replayer and mixer.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -145,12 +146,17 @@ void put_u16(std::vector<uint8_t>& b, uint16_t v)
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-bool write_wav(const char* path, const std::vector<uint8_t>& pcm, int rate, int bytes_per_sample)
+std::vector<uint8_t> wav_header(std::size_t data_bytes, int rate, int bytes_per_sample)
 {
     std::vector<uint8_t> h;
-    h.insert(h.end(), {'R', 'I', 'F', 'F'});
-    put_u32(h, static_cast<uint32_t>(36 + pcm.size()));
-    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    h.reserve(44);
+    auto put_tag = [&](const char* tag) {
+        for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(tag[i]));
+    };
+    put_tag("RIFF");
+    put_u32(h, static_cast<uint32_t>(36 + data_bytes));
+    put_tag("WAVE");
+    put_tag("fmt ");
     put_u32(h, 16);
     put_u16(h, 1);  // PCM
     put_u16(h, 1);  // mono
@@ -158,38 +164,52 @@ bool write_wav(const char* path, const std::vector<uint8_t>& pcm, int rate, int 
     put_u32(h, static_cast<uint32_t>(rate * bytes_per_sample));
     put_u16(h, static_cast<uint16_t>(bytes_per_sample));
     put_u16(h, static_cast<uint16_t>(8 * bytes_per_sample));
-    h.insert(h.end(), {'d', 'a', 't', 'a'});
-    put_u32(h, static_cast<uint32_t>(pcm.size()));
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size() &&
-              std::fwrite(pcm.data(), 1, pcm.size(), f) == pcm.size();
-    return std::fclose(f) == 0 && ok;
+    put_tag("data");
+    put_u32(h, static_cast<uint32_t>(data_bytes));
+    return h;
 }
 
 // Renders through the audio callback in 2048-sample buffers, exactly as SDL would ask for them.
+// The samples go straight to the file (the header's sizes are filled in at the end), so memory
+// stays small however long the song plays: a module that never wraps renders the full 10 minutes.
 int render(const Options& o)
 {
     const int mode = o.rate == 44100 ? 2 : 1;
     const int bytes_per_sample = mode == 2 ? 2 : 1;
     const long samples_per_tick = audio::samples_per_tick();
     const long limit = o.seconds > 0 ? static_cast<long>(o.seconds * o.rate) : static_cast<long>(max_seconds) * o.rate;
-    std::vector<uint8_t> pcm;
     std::vector<uint8_t> buffer(2048 * static_cast<std::size_t>(bytes_per_sample));
-    long length = limit;
-    while (static_cast<long>(pcm.size()) / bytes_per_sample < length) {
-        audio::audio_callback(nullptr, buffer.data(), static_cast<int>(buffer.size()));
-        pcm.insert(pcm.end(), buffer.begin(), buffer.end());
-        long wrap = tick_log.wrap_tick.load();
-        if (o.seconds <= 0 && wrap != 0) length = std::min(length, (wrap - 1) * samples_per_tick);
+    std::FILE* f = std::fopen(o.out, "wb");
+    bool ok = f != nullptr;
+    if (ok) {
+        const std::vector<uint8_t> header = wav_header(0, o.rate, bytes_per_sample);
+        ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
     }
-    pcm.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(bytes_per_sample));
+    long length = limit;
+    long written = 0;  // samples
+    while (ok && written < length) {
+        audio::audio_callback(nullptr, buffer.data(), static_cast<int>(buffer.size()));
+        long wrap = tick_log.wrap_tick.load();
+        // The wrapping tick started inside this buffer: the song ends where it starts.
+        if (o.seconds <= 0 && wrap != 0) length = std::min(length, (wrap - 1) * samples_per_tick);
+        const long take = std::clamp<long>(length - written, 0, 2048);
+        const std::size_t bytes = static_cast<std::size_t>(take) * static_cast<std::size_t>(bytes_per_sample);
+        ok = std::fwrite(buffer.data(), 1, bytes, f) == bytes;
+        written += take;
+    }
+    if (ok) {
+        const std::vector<uint8_t> header =
+            wav_header(static_cast<std::size_t>(written) * static_cast<std::size_t>(bytes_per_sample), o.rate,
+                       bytes_per_sample);
+        ok = std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    }
+    if (f != nullptr && std::fclose(f) != 0) ok = false;
     if (o.trace) {
         // Ticks that start inside the rendered samples.
         for (std::size_t i = 0; i < tick_log.lines.size(); ++i)
             if (static_cast<long>(i) * samples_per_tick < length) std::fputs(tick_log.lines[i].c_str(), stdout);
     }
-    if (!write_wav(o.out, pcm, o.rate, bytes_per_sample)) {
+    if (!ok) {
         std::fprintf(stderr, "morlavex-modplay: cannot write %s\n", o.out);
         return 1;
     }
