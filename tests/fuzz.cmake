@@ -26,6 +26,11 @@ if(MORLAVEX_FUZZ)
     add_custom_target(fuzz_targets)
 endif()
 
+if(NOT MORLAVEX_FUZZ)
+    # Inputs whose cost grows far faster than their size, which small fuzz inputs never reach.
+    morlavex_test(test_fuzz_hostile ${fuzz_dir}/test_hostile.cpp)
+endif()
+
 foreach(entry ${fuzz_targets})
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 name)
