@@ -30,6 +30,12 @@ if(NOT MORLAVEX_FUZZ)
     # Inputs whose cost grows far faster than their size, which small fuzz inputs never reach.
     morlavex_test(test_fuzz_hostile ${fuzz_dir}/test_hostile.cpp)
 endif()
+if(NOT MORLAVEX_FUZZ AND MORLAVEX_SANITIZE STREQUAL "")
+    # The smoke run: builds the libFuzzer targets in build-fuzz/ and runs each for 20 seconds
+    # from its seeds; fails on any crash, hang or oversized allocation.
+    add_test(NAME fuzz_smoke COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh 20)
+    set_tests_properties(fuzz_smoke PROPERTIES LABELS fuzz TIMEOUT 2400)
+endif()
 
 foreach(entry ${fuzz_targets})
     string(REPLACE "|" ";" parts "${entry}")
