@@ -1,8 +1,6 @@
 // Audio mode selection, the start of the music and the clocks that drive the replayer.
 #include "audio/audio_mode.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
 #include <span>
@@ -114,22 +112,6 @@ uint32_t timer_tick(uint32_t interval)
 {
     if (clock.audio_mode == 0) tick();
     return interval;
-}
-
-namespace {
-Uint32 timer_tick_sdl(Uint32 interval) { return timer_tick(interval); }
-}  // namespace
-
-void music_start(int32_t tick_rate)
-{
-    set_tick_rate(tick_rate);
-    if (clock.audio_mode != 0) {
-        SDL_PauseAudio(0);
-    } else {
-        SDL_InitSubSystem(SDL_INIT_TIMER);
-        // A rate above 1000 would ask for a 0 ms timer, which SDL takes as "stop".
-        SDL_SetTimer(static_cast<Uint32>(clock.ms_per_tick > 0 ? clock.ms_per_tick : 1), timer_tick_sdl);
-    }
 }
 
 void audio_callback(void*, uint8_t* stream, int length)

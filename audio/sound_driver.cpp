@@ -1,8 +1,6 @@
 // The sound-driver table through which the replayer reaches the mixer, and the drivers that fill it.
 #include "audio/sound_driver.h"
 
-#include <SDL.h>
-
 #include "audio/audio_mode.h"
 #include "audio/mixer.h"
 
@@ -22,7 +20,6 @@ bool installed = false;
 int32_t opened_rate = 0;
 
 void sdl_init_output() { mixer_init(opened_rate); }
-void sdl_close_output() { SDL_CloseAudio(); }
 
 // The voice operations both drivers route to the mixer.
 void fill_voice_slots(SoundDriver& d)
@@ -37,8 +34,6 @@ void fill_voice_slots(SoundDriver& d)
     d.set_master_volume = mixer_set_master_volume;
     d.set_voice_count = mixer_set_voice_count;
 }
-
-void audio_callback_sdl(void* user, Uint8* stream, int length) { audio_callback(user, stream, length); }
 
 }  // namespace
 
@@ -59,25 +54,6 @@ int32_t offline_driver_open(int32_t rate)
     sound_driver = d;
     driver_name = "SDL audio";
     installed = true;
-    return 1;
-}
-
-int32_t sdl_driver_open(int32_t rate)
-{
-    SDL_AudioSpec spec{};
-    spec.freq = rate;
-    spec.format = rate >= 44100 ? AUDIO_S16LSB : AUDIO_U8;
-    spec.channels = 1;
-    spec.samples = 2048;
-    spec.callback = audio_callback_sdl;
-    spec.userdata = nullptr;
-    opened_rate = rate;
-    if (SDL_OpenAudio(&spec, nullptr) < 0) {
-        driver_error = "SDL audio error";
-        return 0;
-    }
-    offline_driver_open(rate);
-    sound_driver.close_output = sdl_close_output;
     return 1;
 }
 

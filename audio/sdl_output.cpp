@@ -1,0 +1,50 @@
+// The SDL side of the audio output: the SDL driver's device and the clocks SDL runs.
+// Everything else of the audio output works without SDL (offline rendering, the null driver).
+#include <SDL.h>
+
+#include "audio/audio_mode.h"
+#include "audio/sound_driver.h"
+
+namespace audio {
+
+namespace {
+void sdl_close_output() { SDL_CloseAudio(); }
+void audio_callback_sdl(void* user, Uint8* stream, int length) { audio_callback(user, stream, length); }
+}  // namespace
+
+int32_t sdl_driver_open(int32_t rate)
+{
+    SDL_AudioSpec spec{};
+    spec.freq = rate;
+    spec.format = rate >= 44100 ? AUDIO_S16LSB : AUDIO_U8;
+    spec.channels = 1;
+    spec.samples = 2048;
+    spec.callback = audio_callback_sdl;
+    spec.userdata = nullptr;
+    if (SDL_OpenAudio(&spec, nullptr) < 0) {
+        driver_error = "SDL audio error";
+        return 0;
+    }
+    offline_driver_open(rate);
+    sound_driver.close_output = sdl_close_output;
+    return 1;
+}
+
+namespace {
+Uint32 timer_tick_sdl(Uint32 interval) { return timer_tick(interval); }
+}  // namespace
+
+void music_start(int32_t tick_rate)
+{
+    set_tick_rate(tick_rate);
+    const int32_t ms_per_tick = 1000 / (tick_rate > 0 ? tick_rate : 1);
+    if (audio_mode() != 0) {
+        SDL_PauseAudio(0);
+    } else {
+        SDL_InitSubSystem(SDL_INIT_TIMER);
+        // A rate above 1000 would ask for a 0 ms timer, which SDL takes as "stop".
+        SDL_SetTimer(static_cast<Uint32>(ms_per_tick > 0 ? ms_per_tick : 1), timer_tick_sdl);
+    }
+}
+
+}  // namespace audio
