@@ -23,6 +23,9 @@ bool orientation_test(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t px
 namespace {
 
 constexpr int32_t max_palette_entries = shape_palette_size - 1;  // 199 besides entry 0
+// Far more than any figure has. Each element costs about 100 bytes of memory besides its points,
+// so a file of tiny elements ("line (0,0);") would otherwise take some 13 times its size.
+constexpr std::size_t max_elements = 4096;
 constexpr std::size_t max_file_bytes = 16u << 20;
 
 // Thrown inside the reader for a file that breaks a limit; caught at the top with its message.
@@ -238,6 +241,7 @@ void add_element(std::string_view keyword, std::vector<ShapePoint> points, const
         const ShapePoint p0 = points[0], p1 = points[1];
         points = {{p0.x, p0.y}, {p0.x, p1.y}, {p1.x, p1.y}, {p1.x, p0.y}, {p0.x, p0.y}};
     }
+    if (shape.primitives.size() >= max_elements) throw Rejected{"the drawing has more than 4096 elements"};
     for (const ShapePoint& p : points) box.add(p);
 
     ShapePrimitive primitive;

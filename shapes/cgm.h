@@ -16,10 +16,10 @@ constexpr int32_t cgm_max_points = 500;
 // elements; filled outlines are cut into triangles by ear clipping, and every coordinate is
 // finally rescaled around the centre of the bounding box so that the larger half-extent is 1.0.
 // No Shape (and a message in shape_error()) if the file cannot be opened, does not start with
-// the word "BEGMF", or breaks a limit: more than 500 points in an element, a colour number
-// outside 0..99, more than 199 palette entries, a malformed point list, a bounding box without
-// extent, a point more than 32767 from the centre, or outlines so contrived that cutting them
-// into triangles would take more than a few seconds.
+// the word "BEGMF", or breaks a limit: more than 4096 elements, more than 500 points in an
+// element, a colour number outside 0..99, more than 199 palette entries, a malformed point list,
+// a bounding box without extent, a point more than 32767 from the centre, or outlines so
+// contrived that cutting them into triangles would take more than a few seconds.
 std::unique_ptr<Shape> shape_load_cgm(const char* path);
 
 // The same from text already in memory.
