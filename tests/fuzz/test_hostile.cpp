@@ -56,6 +56,23 @@ TEST(HostileCgm, ManySpiralsAreRefusedInsteadOfTakingMinutes)
     EXPECT_STREQ(shapes::shape_error(), "the drawing's outlines are too costly to fill");
 }
 
+TEST(HostileCgm, ElementCountIsCapped)
+{
+    // A one-point line costs about 100 bytes of memory for 11 bytes of drawing.
+    auto drawing = [](int lines) {
+        std::string text = "BEGMF \"lines\";\ncolrtable 0 0 0 0, 255 255 255;\n";
+        for (int i = 0; i < lines - 1; ++i) text += "line (0,0);";
+        return text + "line (0,0)(100,100);\n";
+    };
+    shapes::cgm_reset();
+    auto fair = shapes::shape_parse_cgm(drawing(4096));
+    ASSERT_NE(fair, nullptr) << shapes::shape_error();
+    EXPECT_EQ(fair->primitives.size(), 4096u);
+
+    EXPECT_EQ(shapes::shape_parse_cgm(drawing(4097)), nullptr);
+    EXPECT_STREQ(shapes::shape_error(), "the drawing has more than 4096 elements");
+}
+
 // P = 0, then count empty primitives (colour 1, 0 triangles), then the terminator.
 std::vector<uint8_t> record_of_empty_primitives(int count)
 {
