@@ -384,14 +384,14 @@ std::vector<std::array<int, 3>> triangulate(const std::vector<Contour>& cs)
     return tris;
 }
 
-struct GlyphSpec {
+struct GlyphTarget {
     const char* name;
     FT_ULong code;
     int vertices, faces;
     double x0, x1, y0, y1, z0, z1;
 };
 
-void write_glyph(const std::string& out, FT_Face face, const GlyphSpec& s)
+void write_glyph(const std::string& out, FT_Face face, const GlyphTarget& s)
 {
     std::vector<Contour> cs = glyph_contours(face, s.code);
     size_t n = static_cast<size_t>(s.vertices / 2);
@@ -460,13 +460,13 @@ void write_glyph(const std::string& out, FT_Face face, const GlyphSpec& s)
 void write_glyphs(const std::string& out, FT_Face face)
 {
     // The gallery hangs glyph 1, 4, 2, 3, 1 from left to right: "exile".
-    const GlyphSpec specs[] = {
+    const GlyphTarget targets[] = {
         {"glyph_mesh_1", 'e', 102, 204, -1.155, 0.856, -0.8, 1.208, 0.008, 0.208},
         {"glyph_mesh_2", 0x131, 24, 44, -0.242, 0.242, -0.786, 0.786, -0.1, 0.1},
         {"glyph_mesh_3", 'l', 60, 116, -0.393, 0.393, -1.04, 1.218, -0.1, 0.1},
         {"glyph_mesh_4", 'x', 70, 136, -0.677, 0.677, -0.788, 0.788, -0.1, 0.1},
     };
-    for (const GlyphSpec& s : specs) write_glyph(out, face, s);
+    for (const GlyphTarget& s : targets) write_glyph(out, face, s);
 }
 
 // ---- Text set into larger pictures --------------------------------------------------------------

@@ -176,8 +176,8 @@ double light_surface(const Scene& s, const Hit& h, V3 rd, double albedo, double 
     double sky = 0.5 + 0.5 * h.n.y;
     double bounce = clamp01(0.5 - 0.5 * h.n.y) * 0.3;
     V3 hv = normalize(ld - rd);
-    double spec = std::pow(std::max(0.0, dot(h.n, hv)), 24.0) * 0.12 * sh;
-    double v = albedo * (1.1 * diff * sh + 0.15 * sky * ao + 0.08 * bounce * ao) + spec;
+    double specular = std::pow(std::max(0.0, dot(h.n, hv)), 24.0) * 0.12 * sh;
+    double v = albedo * (1.1 * diff * sh + 0.15 * sky * ao + 0.08 * bounce * ao) + specular;
     return v;
 }
 
