@@ -2,6 +2,8 @@
 //   morlavex-assets --list         one line per asset: name, format, size, FNV-1a checksum
 //   morlavex-assets --export DIR   every asset's bytes as DIR/NAME.bin, the module also as .mod
 //   morlavex-assets --png DIR      every picture asset as PNG, plus contact_sheet.png
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 #include <sys/stat.h>
 
@@ -277,17 +279,45 @@ std::vector<Preview> build_previews()
     return out;
 }
 
-// Every preview scaled into a cell of a grid.
+// Writes a label in light grey with the build's caption typeface; without the font, nothing.
+void draw_label(Rgb& img, const std::string& text, int x, int baseline)
+{
+    static FT_Library library = nullptr;
+    static FT_Face face = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (FT_Init_FreeType(&library) || FT_New_Face(library, MORLAVEX_LABEL_FONT, 0, &face)) face = nullptr;
+        if (face) FT_Set_Pixel_Sizes(face, 0, 15);
+    }
+    if (!face) return;
+    for (char ch : text) {
+        if (FT_Load_Char(face, static_cast<unsigned char>(ch), FT_LOAD_RENDER)) continue;
+        FT_GlyphSlot g = face->glyph;
+        for (unsigned r = 0; r < g->bitmap.rows; ++r)
+            for (unsigned c = 0; c < g->bitmap.width; ++c) {
+                int a = g->bitmap.buffer[r * g->bitmap.pitch + c];
+                int px = x + g->bitmap_left + static_cast<int>(c), py = baseline - g->bitmap_top + static_cast<int>(r);
+                if (a == 0 || px < 0 || py < 0 || px >= img.w || py >= img.h) continue;
+                uint8_t* q = &img.px[(static_cast<size_t>(py) * img.w + px) * 3];
+                for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>(q[k] + (210 - q[k]) * a / 255);
+            }
+        x += static_cast<int>(g->advance.x >> 6);
+    }
+}
+
+// Every preview scaled into a cell of a grid, its name below it.
 Rgb contact_sheet(const std::vector<Preview>& previews)
 {
-    const int cell_w = 400, cell_h = 250, cols = 6, pad = 10;
+    const int cell_w = 400, cell_h = 250, cols = 6, pad = 10, label_h = 18;
     int rows = static_cast<int>((previews.size() + cols - 1) / cols);
     Rgb sheet(cols * cell_w, rows * cell_h, 40);
     for (std::size_t k = 0; k < previews.size(); ++k) {
         const Rgb& p = previews[k].img;
-        double s = std::min(double(cell_w - 2 * pad) / p.w, double(cell_h - 2 * pad) / p.h);
+        double s = std::min(double(cell_w - 2 * pad) / p.w, double(cell_h - 2 * pad - label_h) / p.h);
         int w = std::max(1, int(p.w * s)), h = std::max(1, int(p.h * s));
-        int ox = int(k % cols) * cell_w + (cell_w - w) / 2, oy = int(k / cols) * cell_h + (cell_h - h) / 2;
+        int ox = int(k % cols) * cell_w + (cell_w - w) / 2, oy = int(k / cols) * cell_h + (cell_h - label_h - h) / 2;
+        draw_label(sheet, previews[k].file, int(k % cols) * cell_w + pad, int(k / cols + 1) * cell_h - pad);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 // Box filter over the source pixels the cell pixel covers.
