@@ -32,8 +32,13 @@ TEST(MusicPeer, LibopenmptLoadsAndPlaysTheModuleWithoutComplaint)
                                                              nullptr, &error, nullptr, nullptr);
     ASSERT_NE(mod, nullptr) << "error " << error;
     EXPECT_EQ(error, 0);
-    for (const std::string& line : log) EXPECT_EQ(line.find("arn"), std::string::npos) << line;  // no warning
-    EXPECT_STREQ(openmpt_module_get_metadata(mod, "type"), "mod");
+    for (const std::string& line : log) ADD_FAILURE() << "libopenmpt: " << line;
+    const char* warnings = openmpt_module_get_metadata(mod, "warnings");
+    EXPECT_STREQ(warnings, "");
+    openmpt_free_string(warnings);
+    const char* type = openmpt_module_get_metadata(mod, "type");
+    EXPECT_STREQ(type, "mod");
+    openmpt_free_string(type);
     EXPECT_EQ(openmpt_module_get_num_orders(mod), 32);
     EXPECT_EQ(openmpt_module_get_num_patterns(mod), 25);
     EXPECT_EQ(openmpt_module_get_num_channels(mod), 4);
