@@ -242,13 +242,22 @@ struct Facade {
         d = std::min(d, sd_box(p - V3{0, 2.1, -1.6}, {3.8, 1.5, 0.2}));
         d = std::min(d, sd_box(p - V3{0, 3.5, -0.9}, {3.8, 0.1, 0.8}));
         d = std::min(d, sd_box(p - V3{0, 0.5, -1.0}, {3.8, 0.1, 0.6}));
-        d = std::min(d, sd_box(p - V3{0, 3.85, 0.5}, {3.8, 0.25, 0.95}));
+        {
+            // The frieze, cut by vertical grooves in threes between plain panels.
+            double frieze = sd_box(p - V3{0, 3.85, 0.5}, {3.8, 0.25, 0.95});
+            double gx = std::fmod(p.x + 100.0, 0.6) - 0.3;
+            double groove = std::max(std::fabs(std::fabs(gx) - 0.07) - 0.025, std::max(std::fabs(p.y - 3.85) - 0.2, std::fabs(p.z - 1.45) - 0.03));
+            d = std::min(d, std::max(frieze, -groove));
+        }
         d = std::min(d, sd_box(p - V3{0, 4.2, 0.55}, {3.95, 0.1, 1.0}));
         {
             // Pediment: a low triangular prism above the cornice.
             V3 t = p - V3{0, 4.3, 0.5};
             double slope = (std::fabs(t.x) * 0.32 + t.y - 1.25) / std::hypot(0.32, 1.0);
             double ped = std::max(std::max(slope, -t.y), std::fabs(t.z) - 0.9);
+            // A round window in the middle of the tympanum.
+            double oculus = std::max(std::hypot(t.x, t.y - 0.5) - 0.28, std::fabs(t.z - 0.9) - 0.12);
+            ped = std::max(ped, -oculus);
             d = std::min(d, ped);
         }
         return d;
