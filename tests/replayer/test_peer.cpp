@@ -200,8 +200,13 @@ TEST_P(NoteEffects, NoteStartsAndPeriodsAgreeWithLibxmp)
     ASSERT_EQ(peer.size(), static_cast<std::size_t>(ticks));
     auto line = [](const std::vector<modtest::VoiceTick>& v) {
         std::string s;
-        for (const auto& t : v)
-            s += (t.started ? "*" : "") + std::to_string(t.period) + "/" + std::to_string(t.volume) + " ";
+        for (const auto& t : v) {
+            if (t.started) s += '*';
+            s += std::to_string(t.period);
+            s += '/';
+            s += std::to_string(t.volume);
+            s += ' ';
+        }
         return s;
     };
     int starts = 0;
