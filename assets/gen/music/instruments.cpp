@@ -362,12 +362,20 @@ Sample bell()
     Rng rng(141);
     std::vector<double> x(static_cast<size_t>(n));
     for (const P& p : parts) {
-        double f = c5_hz * p.ratio, ph = 2 * pi * rng.unit();
-        for (int i = 0; i < n; ++i) {
-            double t = i / r;
-            x[static_cast<size_t>(i)] += p.amp * std::sin(ph + 2 * pi * f * t) * std::exp(-t / p.decay);
+        // Each partial is a slightly mistuned pair, as in a cast bell, beating once or twice a second.
+        for (double split : {1.0, 1.0 + (0.7 + 0.3 * p.ratio) / (c5_hz * p.ratio)}) {
+            double f = c5_hz * p.ratio * split, ph = 2 * pi * rng.unit(), a = split == 1.0 ? p.amp : p.amp * 0.45;
+            for (int i = 0; i < n; ++i) {
+                double t = i / r;
+                x[static_cast<size_t>(i)] += a * std::sin(ph + 2 * pi * f * t) * std::exp(-t / p.decay);
+            }
         }
     }
+    // The strike: a few milliseconds of bright noise.
+    Biquad strike;
+    strike.highpass(2500, r, 0.7);
+    for (int i = 0; i < n && i < 400; ++i)
+        x[static_cast<size_t>(i)] += 0.5 * strike.run(rng.bipolar()) * std::exp(-i / r / 0.004);
     for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] *= rise(i, 40) * (1 - static_cast<double>(i) / n);
     return one_shot("bell", "bell", note_c3, x, 122);
 }
