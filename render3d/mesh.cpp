@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
+#include "core/small_div.h"
 #include "render3d/matrix.h"
 
 namespace render3d {
@@ -32,12 +34,8 @@ inline int32_t term(int32_t coordinate, int32_t element)
     return fixed_div4096(wmul(coordinate, element));
 }
 // Division that cannot trap: a zero divisor or INT_MIN / -1 only arise outside the mesh limits.
-inline int32_t safe_div(int32_t a, int32_t b)
-{
-    if (b == 0) return 0;
-    if (b == -1) return wsub(0, a);
-    return a / b;
-}
+// Small positive divisors (row counts, span widths) take a reciprocal instead of a division.
+inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
 
 constexpr int32_t empty_left = 100000000;
 constexpr int32_t empty_right = -100000000;
@@ -127,7 +125,20 @@ Mesh mesh_view(std::span<const uint8_t> record)
     return mesh;
 }
 
-void zbuffer_clear() { std::fill(render_state.zbuffer.begin(), render_state.zbuffer.end(), zbuffer_far); }
+void zbuffer_clear()
+{
+    // Eight entries set one by one, then copied onto the rest in doubling blocks: the copies move
+    // whole words in bursts, where a plain fill stores one entry per loop pass.
+    int32_t* z = render_state.zbuffer.data();
+    const std::size_t total = render_state.zbuffer.size();
+    std::size_t done = std::min<std::size_t>(8, total);
+    for (std::size_t i = 0; i < done; ++i) z[i] = zbuffer_far;
+    while (done < total) {
+        const std::size_t n = std::min(done, total - done);
+        std::memcpy(z + done, z, n * sizeof(int32_t));
+        done += n;
+    }
+}
 
 void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
 {

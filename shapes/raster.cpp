@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/small_div.h"
+
 namespace shapes {
 
 RasterState raster_state;
@@ -26,12 +28,8 @@ inline int32_t wsub(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-inline int32_t safe_div(int32_t a, int32_t b)
-{
-    if (b == 0) return 0;
-    if (b == -1) return wsub(0, a);
-    return a / b;
-}
+// Small positive divisors (row counts, span widths) take a reciprocal instead of a division.
+inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
 // The pixel row or column of a quarter-pixel value: nearest, halves upwards.
 inline int32_t quarter_to_pixel(int32_t q) { return wadd(q, 2) >> 2; }
 

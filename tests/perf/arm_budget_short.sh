@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A short run of the ARM frame budget, so that the cross-compiled benchmarks keep building and
+# running: frames two seconds apart over the whole demo and 50 buffers of sound.
+# Usage: arm_budget_short.sh HOST_ASSETS_DIR ARM_BUILD_DIR
+# With the instruction counter (../shared/tools/arm-icount, or MORLAVEX_ICOUNT_DIR) it checks both
+# budgets through scripts/arm-budget.sh; without it, it builds both programs and runs them under
+# qemu-arm. Exits 77 (skipped) when the cross compiler or qemu-arm is missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+assets=$1
+out=$2
+for tool in arm-linux-gnueabi-g++ qemu-arm; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool not installed: ARM budget run skipped"
+        exit 77
+    fi
+done
+icount=${MORLAVEX_ICOUNT_DIR:-$root/../shared/tools/arm-icount}
+if [ -x "$icount/count.sh" ]; then
+    MORLAVEX_HOST_ASSETS=$assets MORLAVEX_ARM_BUILD=$out "$root/scripts/arm-budget.sh" 2000 2999 50
+    exit
+fi
+echo "no instruction counter at $icount: building and running without counting"
+mkdir -p "$out"
+if [ ! -f "$out/CMakeCache.txt" ]; then
+    cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
+        -DMORLAVEX_HOST_ASSETS="$assets" >/dev/null
+fi
+cmake --build "$out" -j 2 >/dev/null
+frames=$(qemu-arm -cpu arm926 "$out/frame_budget" 2000 2999 | wc -l)
+buffers=$(qemu-arm -cpu arm926 "$out/audio_budget" 50 | wc -l)
+echo "$frames frames, $buffers buffers"
+[ "$frames" -gt 100 ] && [ "$buffers" -eq 50 ]
