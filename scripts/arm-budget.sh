@@ -17,10 +17,8 @@ icount=${MORLAVEX_ICOUNT_DIR:-$root/../shared/tools/arm-icount}
 assets=${MORLAVEX_HOST_ASSETS:-$root/build/assets/gen}
 out=${MORLAVEX_ARM_BUILD:-$root/build-arm}
 mkdir -p "$out"
-if [ ! -f "$out/CMakeCache.txt" ]; then
-    cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
-        -DMORLAVEX_HOST_ASSETS="$assets" >/dev/null
-fi
+cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
+    -DMORLAVEX_HOST_ASSETS="$assets" >/dev/null
 cmake --build "$out" -j 2 >/dev/null
 OUT=$out "$icount/build.sh" >/dev/null
 export ICOUNT_PLUGIN=$out/libicount.so

@@ -22,10 +22,8 @@ if [ -x "$icount/count.sh" ]; then
 fi
 echo "no instruction counter at $icount: building and running without counting"
 mkdir -p "$out"
-if [ ! -f "$out/CMakeCache.txt" ]; then
-    cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
-        -DMORLAVEX_HOST_ASSETS="$assets" >/dev/null
-fi
+cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
+    -DMORLAVEX_HOST_ASSETS="$assets" >/dev/null
 cmake --build "$out" -j 2 >/dev/null
 frames=$(qemu-arm -cpu arm926 "$out/frame_budget" 2000 2999 | wc -l)
 buffers=$(qemu-arm -cpu arm926 "$out/audio_budget" 50 | wc -l)

@@ -11,6 +11,7 @@
 #include "assets/catalog.h"
 #include "scenes/captions.h"
 #include "scenes/film_loop.h"
+#include "scenes/panorama.h"
 #include "scenes/two_layer_scene.h"
 
 namespace {
@@ -200,6 +201,33 @@ TEST(PixelKernels, ScrollMatchesFormulaInsideAndAcrossTheTexturesEnds)
         const int32_t kd = static_cast<int32_t>(84 * std::sin(t / 130.0) + 120);
         scenes::scroll_texture_pixels(out, assets::lookup_map_6, tex, p1, p2, kb, kd);
         ASSERT_EQ(differences(out, plain_scroll(assets::lookup_map_6, tex, p1, p2, kb, kd)), 0) << "at " << t;
+    }
+}
+
+TEST(PixelKernels, PanoramaMaskMatchesFormula)
+{
+    std::mt19937 rng(14);
+    // The scene's mask, and a random one of runs of 0, 255 and in-between values.
+    std::vector<uint8_t> random_mask(assets::panorama_mask_size);
+    for (size_t i = 0; i < random_mask.size();) {
+        const uint32_t kind = rng() % 3;
+        const size_t run = 1 + rng() % 9;
+        for (size_t k = 0; k < run && i < random_mask.size(); ++k, ++i)
+            random_mask[i] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(rng());
+    }
+    for (const uint8_t* mask : {assets::panorama_mask, static_cast<const uint8_t*>(random_mask.data())}) {
+        for (int32_t offset : {0, 1, 2, 3, 5, 317, 480}) {
+            std::vector<uint8_t> frame = random_bytes(rng, 64000);
+            std::vector<uint8_t> want = frame;
+            for (int32_t y = 0; y < 199; ++y)
+                for (int32_t x = 0; x < 320; ++x) {
+                    const int32_t m = mask[y * 800 + offset + x];
+                    uint8_t& v = want[y * 320 + x];
+                    if (m != 255) v = static_cast<uint8_t>(v * m / 256);
+                }
+            scenes::panorama_mask_pass(frame, mask, offset);
+            ASSERT_EQ(differences(frame, want), 0) << "offset " << offset;
+        }
     }
 }
 
