@@ -5,7 +5,7 @@
 #   STEP_MS: milliseconds between measured frames (default 250); LAST_POSITION: the last music
 #   position drawn (default 2999); AUDIO_BUFFERS: 2048-sample buffers of sound (default 4600, the
 #   whole song). Exits 1 when a frame is above 1,500,000 instructions or the sound above 10 per cent
-#   of 200 MHz.
+#   of 200 MHz, unless MORLAVEX_ARM_ENFORCE=0 (report only).
 # Needs the host build (for the generated assets): run ./test.sh or scripts/setup.sh first; another
 # host build's assets can be named with MORLAVEX_HOST_ASSETS.
 set -euo pipefail
@@ -25,8 +25,8 @@ export ICOUNT_PLUGIN=$out/libicount.so
 ICOUNT_LOG=$out/icount.log "$icount/count.sh" "$out/frame_budget" "$step" "$last" > "$out/frames.txt"
 ICOUNT_LOG=$out/icount-audio.log "$icount/count.sh" "$out/audio_budget" "$buffers" > "$out/audio.txt"
 # Marker 1 closes start-up; marker k+1 closes frame (or buffer) k.
-python3 - "$out/frames.txt" "$out/icount.log" "$out/audio.txt" "$out/icount-audio.log" <<'PY'
-import sys, statistics, collections
+MORLAVEX_ARM_ENFORCE=${MORLAVEX_ARM_ENFORCE:-1} python3 - "$out/frames.txt" "$out/icount.log" "$out/audio.txt" "$out/icount-audio.log" <<'PY'
+import os, sys, statistics, collections
 def counts(log, n):
     c = [int(l.split()[1].split('=')[1]) for l in open(log) if l.startswith('frame insns=')]
     return c[1:1 + n]
@@ -49,5 +49,10 @@ run = min(22, len(b))
 peak = max(sum(b[i:i + run]) for i in range(len(b) - run + 1)) / (run * per_buffer_s) if b else 0
 print(f"audio, mode 2: {len(b)} buffers, {mean:,.0f} instructions per second on average "
       f"({100 * mean / 200e6:.2f}% of 200 MHz), busiest second {peak:,.0f} ({100 * peak / 200e6:.2f}%)")
-sys.exit(0 if worst <= 1500000 and peak <= 0.1 * 200e6 else 1)
+if not frames or not b:
+    sys.exit("no frames or no sound buffers were counted")
+within = worst <= 1500000 and peak <= 0.1 * 200e6
+if not within:
+    print("above budget")
+sys.exit(0 if within or os.environ["MORLAVEX_ARM_ENFORCE"] == "0" else 1)
 PY
