@@ -100,6 +100,11 @@ def main():
     pat2 = {(r, c): cell(1, PERIODS[r % len(PERIODS)], 4, 0x88) for r in range(0, 64, 2) for c in range(2)}
     write("two-channels.mod", module(b"2CHN", 2, [pat2], samples[:1], [0], restart=200))
 
+    # The widest layout: 32 channels, every one playing, with effects from all over the table.
+    pat32 = {(r, c): cell(1 + c % 4, PERIODS[(r + c) % len(PERIODS)], (c * 3) % 16, (r * 7 + c) % 256)
+             for r in range(0, 64, 4) for c in range(32)}
+    write("thirty-two-channels.mod", module(b"32CH", 32, [pat32], samples, [0, 0]))
+
     # Refused images: an unknown tag, and a header cut short.
     write("unknown-tag.mod", module(b"ABCD", 4, [pat1], samples[:1], [0]))
     write("truncated.mod", module(b"M.K.", 4, [pat1], samples[:1], [0])[:1500])
