@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/small_div.h"
+
 namespace scenes {
 
 namespace {
@@ -55,6 +57,13 @@ void glow_apply(std::span<uint8_t> target, std::span<const uint8_t> source, int3
 
     const uint8_t* src = source.data();
     uint8_t* dst = target.data();
+
+    // What a stamp of gain g adds to each of its cells, made the first time g occurs in the call:
+    // 255 inside the disc (k < g), the fade over the rim (k < g + 85), else 0. A saturating add
+    // of these values gives exactly the cell rules (255 sets the cell; a fade of 256 is the same
+    // as 255 once clamped; 0 leaves the cell alone).
+    static uint8_t stamp_add[256][49];
+    bool made[256] = {};
     const int32_t* kernel = glow.kernel.data();
 
     int32_t y0 = -3;
@@ -79,23 +88,26 @@ void glow_apply(std::span<uint8_t> target, std::span<const uint8_t> source, int3
                 ++count;
             }
             if (count == 0) continue;  // a sample that covers no pixel stamps nothing
-            const int32_t g = gain[sum / count];
+            const int32_t g = gain[count == 1 ? sum : core::divide_unsigned_small(sum, count)];
             if (g <= 3) continue;
+            uint8_t* adds = stamp_add[g];
+            if (!made[g]) {
+                for (int32_t i = 0; i < 49; ++i) {
+                    const int32_t k = kernel[i];
+                    adds[i] = static_cast<uint8_t>(k < 0 ? 0 : k < g ? 255 : k < g + 85 ? std::min(255, fade[k - g]) : 0);
+                }
+                made[g] = true;
+            }
 
             const int32_t c_first = std::max(0, 3 - x);
             const int32_t c_end = std::min(7, width - (x - 3));
             for (int32_t r = r_first; r < r_end; ++r) {
                 if (glow.row_nearest[r] >= g + 85) continue;  // the halo does not reach this row
                 uint8_t* out = dst + static_cast<size_t>(y0 + r) * static_cast<size_t>(width) + (x - 3);
-                const int32_t* krow = kernel + r * 7;
+                const uint8_t* arow = adds + r * 7;
                 for (int32_t c = c_first; c < c_end; ++c) {
-                    const int32_t k = krow[c];
-                    if (k < 0) continue;
-                    if (k < g) {
-                        out[c] = 255;
-                    } else if (k < g + 85) {
-                        out[c] = static_cast<uint8_t>(std::min(255, out[c] + fade[k - g]));
-                    }
+                    const int32_t a = arow[c];
+                    if (a != 0) out[c] = static_cast<uint8_t>(std::min(255, out[c] + a));
                 }
             }
         }

@@ -1,7 +1,8 @@
 # tests: the fast pixel loops against their plain formulas, and the ARM frame-budget run
 morlavex_test(test_perf
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_pixel_kernels.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_small_div.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_small_div.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_glow_stamps.cpp)
 
 # The cross-compiled ARM benchmarks, built and run on a short sequence (skipped without the
 # cross compiler and qemu-user). Needs the generated assets, so it waits for them.
