@@ -95,12 +95,22 @@ void fill_row(RenderState& st, int32_t y, std::span<uint8_t> target, ShadeTable 
     int32_t z = st.span_left_z[y];
     int32_t* depth = st.zbuffer.data() + y * screen_width;
     uint8_t* pixels = target.data() + y * screen_width;
-    for (int32_t c = xl; c <= xr; ++c) {
-        if (z > depth[c]) {
-            pixels[c] = shade[static_cast<uint32_t>(wsub(0, z) >> 10) & 255u];
-            depth[c] = z;
+    // The shade index is bits 10 to 17 of -z; -z is kept beside z so that it costs one subtraction
+    // and a shift folded into the load.
+    uint32_t neg_z = 0u - static_cast<uint32_t>(z);
+    const uint32_t u_step = static_cast<uint32_t>(step);
+    int32_t* __restrict d = depth + xl;
+    uint8_t* __restrict out = pixels + xl;
+    const uint8_t* shade_data = shade.data();
+    for (int32_t n = xr - xl + 1; n > 0; --n) {
+        if (z > *d) {
+            *out = shade_data[(neg_z << 14) >> 24];
+            *d = z;
         }
+        ++d;
+        ++out;
         z = wadd(z, step);
+        neg_z -= u_step;
     }
 }
 

@@ -1,0 +1,245 @@
+// The 3D rasteriser as first written, one division per edge and per span and one pixel at a time:
+// the reference the renderer's output must match byte for byte, depth buffer included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "assets/catalog.h"
+#include "render3d/matrix.h"
+#include "render3d/mesh.h"
+
+namespace plain {
+
+using namespace render3d;
+
+RenderState plain_state;
+
+// Wrapping 32-bit arithmetic: the renderer's products and sums are 32-bit by definition, and
+// overflowing ones (only possible with meshes outside the stated limits) must not be undefined.
+inline int32_t wmul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t wadd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wsub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// One transform term: p / 4096 rounded toward zero.
+inline int32_t term(int32_t coordinate, int32_t element)
+{
+    return fixed_div4096(wmul(coordinate, element));
+}
+// Division that cannot trap: a zero divisor or INT_MIN / -1 only arise outside the mesh limits.
+inline int32_t safe_div(int32_t a, int32_t b)
+{  // the division operator itself
+    if (b == 0) return 0;
+    if (b == -1) return wsub(0, a);
+    return a / b;
+}
+
+constexpr int32_t empty_left = 100000000;
+constexpr int32_t empty_right = -100000000;
+constexpr int32_t last_x16 = 320 * 65536 - 1;      // 20971519
+constexpr int32_t last_column_x16 = 319 * 65536;   // 20905984
+constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
+
+// Walks one edge through the span table (rows ys..ye, both ends included).
+void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
+{
+    if (ya == yb) return;
+    int32_t xs = xa, ys = ya, zs = za, xe = xb, ye = yb, ze = zb;
+    if (yb < ya) {
+        xs = xb, ys = yb, zs = zb;
+        xe = xa, ye = ya, ze = za;
+    }
+    const int32_t rows = wsub(ye, ys);
+    const int32_t step_x = safe_div(wsub(wmul(xe, 65536), wmul(xs, 65536)), rows);
+    const int32_t step_z = safe_div(wsub(ze, zs), rows);
+    int32_t x = wmul(xs, 65536);
+    int32_t z = zs;
+    int32_t y = ys;
+    if (y < 0) {
+        // Rows above the screen only advance x and z; skip them in one step (same wrap-around).
+        const int32_t skipped = std::min(wsub(0, y), wadd(rows, 1));
+        x = wadd(x, wmul(step_x, skipped));
+        z = wadd(z, wmul(step_z, skipped));
+        y = wadd(y, skipped);
+    }
+    const int32_t last = std::min(ye, screen_height - 1);
+    for (; y <= last && y >= 0; ++y) {
+        if (x < st.span_left_x[y]) {
+            st.span_left_x[y] = x;
+            st.span_left_z[y] = z;
+        }
+        if (x > st.span_right_x[y]) {
+            st.span_right_x[y] = x;
+            st.span_right_z[y] = z;
+        }
+        x = wadd(x, step_x);
+        z = wadd(z, step_z);
+    }
+}
+
+void fill_row(RenderState& st, int32_t y, std::span<uint8_t> target, ShadeTable shade)
+{
+    int32_t left = st.span_left_x[y];
+    int32_t right = st.span_right_x[y];
+    if (right < 0 || left > last_x16) return;
+    if (left < 0) left = 0;
+    if (right > last_x16) right = last_column_x16;
+    const int32_t xl = left / 65536;
+    const int32_t xr = right / 65536;
+    if (xr < xl) return;
+    const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
+    // The depth starts at the left end's own depth even when the span was clipped at column 0.
+    int32_t z = st.span_left_z[y];
+    int32_t* depth = st.zbuffer.data() + y * screen_width;
+    uint8_t* pixels = target.data() + y * screen_width;
+    for (int32_t c = xl; c <= xr; ++c) {
+        if (z > depth[c]) {
+            pixels[c] = shade[static_cast<uint32_t>(wsub(0, z) >> 10) & 255u];
+            depth[c] = z;
+        }
+        z = wadd(z, step);
+    }
+}
+
+
+void plain_mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+{
+    RenderState& st = plain_state;
+    const int32_t n = mesh.vertex_count;
+    if (n < 0 || n > max_mesh_vertices || target.size() < screen_width * screen_height) return;
+    const FixedMatrix& m = current_matrix;
+
+    // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
+    // every face using that vertex is skipped, instead of dividing by zero.
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = mesh.vertices[3 * i];
+        const int32_t y = mesh.vertices[3 * i + 1];
+        const int32_t z = mesh.vertices[3 * i + 2];
+        const int32_t tx = wadd(wadd(wadd(term(x, m[0]), term(y, m[1])), term(z, m[2])), wmul(16, m[3]));
+        const int32_t ty = wadd(wadd(wadd(term(x, m[4]), term(y, m[5])), term(z, m[6])), wmul(16, m[7]));
+        const int32_t tz = wadd(wadd(wadd(term(x, m[8]), term(y, m[9])), term(z, m[10])), wmul(16, m[11]));
+        st.projected_z[i] = tz;
+        if (tz == invalid_depth || tz == INT32_MIN) {
+            st.projected_x[i] = 0;
+            st.projected_y[i] = 0;
+            st.projected_z[i] = invalid_depth;
+            continue;
+        }
+        const int32_t d = tz < 0 ? -tz : tz;
+        st.projected_x[i] = wadd(safe_div(wmul(600, tx), d), 160);
+        st.projected_y[i] = wadd(safe_div(wmul(-600, ty), d), 100);
+    }
+
+    for (int32_t f = 0; f < mesh.face_count; ++f) {
+        const int32_t* face = mesh.faces + 3 * f;
+        const uint32_t i0 = static_cast<uint32_t>(face[0]);
+        const uint32_t i1 = static_cast<uint32_t>(face[1]);
+        const uint32_t i2 = static_cast<uint32_t>(face[2]);
+        const uint32_t count = static_cast<uint32_t>(n);
+        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        const int32_t z0 = st.projected_z[i0], z1 = st.projected_z[i1], z2 = st.projected_z[i2];
+        if (z0 == invalid_depth || z1 == invalid_depth || z2 == invalid_depth) continue;
+        const int32_t x0 = st.projected_x[i0], y0 = st.projected_y[i0];
+        const int32_t x1 = st.projected_x[i1], y1 = st.projected_y[i1];
+        const int32_t x2 = st.projected_x[i2], y2 = st.projected_y[i2];
+
+        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
+        const int32_t cross = wsub(wmul(wsub(x2, x0), wsub(y1, y0)), wmul(wsub(x1, x0), wsub(y2, y0)));
+        if (cross <= 0) continue;
+
+        int32_t top = std::min({y0, y1, y2});
+        int32_t bottom = std::max({y0, y1, y2});
+        if (top > screen_height - 1 || bottom < 0) continue;
+        top = std::max(top, 0);
+        bottom = std::min(bottom, screen_height - 1);
+        for (int32_t y = top; y <= bottom; ++y) {
+            st.span_left_x[y] = empty_left;
+            st.span_right_x[y] = empty_right;
+        }
+        walk_edge(st, x0, y0, z0, x1, y1, z1);
+        walk_edge(st, x1, y1, z1, x2, y2, z2);
+        walk_edge(st, x2, y2, z2, x0, y0, z0);
+        for (int32_t y = top; y <= bottom; ++y) fill_row(st, y, target, shade);
+    }
+}
+
+
+}  // namespace plain
+
+namespace {
+
+using namespace render3d;
+
+// A mesh record in words: n vertices in 16.16, then faces (some with indices outside the mesh).
+std::vector<int32_t> random_mesh(std::mt19937& rng, int32_t n, int32_t f, int32_t extent)
+{
+    std::vector<int32_t> w;
+    w.push_back(n);
+    for (int32_t i = 0; i < 3 * n; ++i) w.push_back(static_cast<int32_t>(rng() % (2 * extent + 1)) - extent);
+    w.push_back(f);
+    for (int32_t i = 0; i < 3 * f; ++i) w.push_back(static_cast<int32_t>(rng() % (n + 2)));
+    return w;
+}
+
+void place(std::mt19937& rng, float distance)
+{
+    matrix_identity();
+    matrix_translate(static_cast<float>(rng() % 200) / 100.0f - 1.0f, static_cast<float>(rng() % 200) / 100.0f - 1.0f,
+                     distance);
+    matrix_rotate_x(static_cast<float>(rng() % 628) / 100.0f);
+    matrix_rotate_y(static_cast<float>(rng() % 628) / 100.0f);
+    matrix_rotate_z(static_cast<float>(rng() % 628) / 100.0f);
+}
+
+TEST(MeshRender, MatchesThePlainRasteriser)
+{
+    std::mt19937 rng(16);
+    // The demo's spike ball (stored big-endian) and random meshes, near, far and crossing the eye.
+    std::vector<int32_t> ball(assets::spike_ball_mesh_size / 4);
+    for (size_t i = 0; i < ball.size(); ++i) {
+        const uint8_t* b = assets::spike_ball_mesh + 4 * i;
+        ball[i] = static_cast<int32_t>(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
+    }
+    std::vector<std::vector<int32_t>> meshes = {ball};
+    for (int32_t k = 0; k < 6; ++k) meshes.push_back(random_mesh(rng, 40 + k * 30, 60 + k * 50, 65536 * (1 + k)));
+    uint8_t shade_bytes[256];
+    for (auto& s : shade_bytes) s = static_cast<uint8_t>(rng());
+    const ShadeTable shade(shade_bytes, 256);
+    auto target = std::make_unique<uint8_t[]>(64000);
+    auto want = std::make_unique<uint8_t[]>(64000);
+    int64_t drawn = 0;  // depths the reference wrote, so that the comparison is not of empty frames
+    for (const auto& words : meshes) {
+        const Mesh mesh = mesh_view({reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4});
+        ASSERT_GT(mesh.face_count, 0);
+        for (float distance : {-3.0f, -6.0f, -20.0f, -0.5f, 0.0f, 2.0f}) {
+            place(rng, distance);
+            for (int32_t i = 0; i < 64000; ++i) target[i] = want[i] = static_cast<uint8_t>(rng());
+            zbuffer_clear();
+            // Some depths already nearer than anything, as after an earlier mesh.
+            for (int32_t i = 0; i < 64000; i += 7) render_state.zbuffer[i] = static_cast<int32_t>(rng()) >> 4;
+            plain::plain_state.zbuffer = render_state.zbuffer;
+            mesh_render(mesh, {target.get(), 64000}, shade);
+            plain::plain_mesh_render(mesh, {want.get(), 64000}, shade);
+            int32_t wrong = 0;
+            for (int32_t i = 0; i < 64000; ++i) wrong += target[i] != want[i];
+            ASSERT_EQ(wrong, 0) << "pixels, distance " << distance;
+            ASSERT_TRUE(render_state.zbuffer == plain::plain_state.zbuffer) << "depths, distance " << distance;
+            for (int32_t i = 0; i < 64000; ++i) drawn += plain::plain_state.zbuffer[i] > zbuffer_far && i % 7 != 0;
+        }
+    }
+    EXPECT_GT(drawn, 100000);
+}
+
+}  // namespace
