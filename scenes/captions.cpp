@@ -82,6 +82,21 @@ inline bool all_zero(const uint8_t* p, int32_t n)
     return any == 0;
 }
 
+using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
+
+// min(a + b, 255) in each of the four bytes of two words. The low seven bits of each byte are added
+// apart so that no carry crosses a byte; a byte's carry out of bit 7 is the majority of the two top
+// bits and the carry into bit 7, and a byte that carries becomes 0xff.
+inline uint32_t add_bytes_saturating(uint32_t a, uint32_t b)
+{
+    constexpr uint32_t low7 = 0x7f7f7f7fu;
+    constexpr uint32_t top = 0x80808080u;
+    const uint32_t s = (a & low7) + (b & low7);
+    const uint32_t carry = ((a & b) | ((a | b) & s)) & top;
+    const uint32_t sum = s ^ ((a ^ b) & top);
+    return sum | ((carry << 1) - (carry >> 7));
+}
+
 // Radii above the table's last row would read past it; the captions never use more than 32.
 inline int32_t table_radius(int32_t radius) { return std::clamp(radius, 1, division_rows - 1); }
 
@@ -171,6 +186,15 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
         // row, which starts word-aligned) are skipped whole.
         int32_t c = c_begin;
         for (; c < c_end && c % 4 != 0; ++c) out[c] = static_cast<uint8_t>(std::min(out[c] + v[c], 255));
+        if (reinterpret_cast<uintptr_t>(out) % 4 == 0) {
+            // Frame row and strip row both word-aligned: four saturating byte adds in one word.
+            for (; c + 4 <= c_end; c += 4) {
+                const uint32_t b = *reinterpret_cast<const aligned_word*>(v + c);
+                if (b == 0) continue;
+                aligned_word* o = reinterpret_cast<aligned_word*>(out + c);
+                *o = add_bytes_saturating(*o, b);
+            }
+        }
         for (; c + 4 <= c_end; c += 4) {
             uint32_t word;
             std::memcpy(&word, v + c, 4);
