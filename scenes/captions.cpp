@@ -60,6 +60,7 @@ inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int
         r[x * step] = static_cast<uint8_t>(sum);
     }
     for (; x < sub_begin; ++x) r[x * step] = static_cast<uint8_t>(sum);  // window wider than the line
+#pragma GCC unroll 4
     for (; x < add_end; ++x) {
         sum += t[s[(x + h) * step]] - t[s[(x + h - radius) * step]];
         r[x * step] = static_cast<uint8_t>(sum);

@@ -93,7 +93,7 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
     // (~B - i) & 0xffff, so each texel address is one add and a shift folded into the load.
     const uint32_t a_high = k.dark_offset << 16;
     const uint32_t b_high = ~k.bright_offset << 16;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int32_t p = 0; p < pixels; ++p) {
         const uint32_t i = texel[p];
         if (i == 0xffff) {
