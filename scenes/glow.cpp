@@ -105,6 +105,15 @@ void glow_apply(std::span<uint8_t> target, std::span<const uint8_t> source, int3
                 if (glow.row_nearest[r] >= g + 85) continue;  // the halo does not reach this row
                 uint8_t* out = dst + static_cast<size_t>(y0 + r) * static_cast<size_t>(width) + (x - 3);
                 const uint8_t* arow = adds + r * 7;
+                if (c_first == 0 && c_end == 7) {
+                    // A stamp wholly inside the row: seven cells without bounds.
+#pragma GCC unroll 7
+                    for (int32_t c = 0; c < 7; ++c) {
+                        const int32_t a = arow[c];
+                        if (a != 0) out[c] = static_cast<uint8_t>(std::min(255, out[c] + a));
+                    }
+                    continue;
+                }
                 for (int32_t c = c_first; c < c_end; ++c) {
                     const int32_t a = arow[c];
                     if (a != 0) out[c] = static_cast<uint8_t>(std::min(255, out[c] + a));
