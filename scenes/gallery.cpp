@@ -60,7 +60,16 @@ int32_t gallery_glow_level(int32_t p, int32_t g)
 void gallery_overlay_pass(std::span<uint8_t> out, const uint8_t* overlay)
 {
     uint8_t* o = out.data();
-    for (int32_t p = 0; p < frame_bytes; ++p) o[p] = overlay[p] != 255 ? overlay[p] : o[p];
+    int32_t p = 0;
+    if (reinterpret_cast<uintptr_t>(overlay) % 4 == 0) {
+        // The overlay is clear (255) over most of the frame: a word of four clear bytes is skipped.
+        using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
+        for (; p + 4 <= frame_bytes; p += 4) {
+            if (*reinterpret_cast<const aligned_word*>(overlay + p) == 0xffffffffu) continue;
+            for (int32_t k = p; k < p + 4; ++k) o[k] = overlay[k] != 255 ? overlay[k] : o[k];
+        }
+    }
+    for (; p < frame_bytes; ++p) o[p] = overlay[p] != 255 ? overlay[p] : o[p];
 }
 
 void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)

@@ -11,6 +11,7 @@
 #include "assets/catalog.h"
 #include "scenes/captions.h"
 #include "scenes/film_loop.h"
+#include "scenes/gallery.h"
 #include "scenes/panorama.h"
 #include "scenes/two_layer_scene.h"
 
@@ -228,6 +229,28 @@ TEST(PixelKernels, PanoramaMaskMatchesFormula)
             scenes::panorama_mask_pass(frame, mask, offset);
             ASSERT_EQ(differences(frame, want), 0) << "offset " << offset;
         }
+    }
+}
+
+TEST(PixelKernels, GalleryOverlayMatchesFormula)
+{
+    std::mt19937 rng(17);
+    // The stored overlay, and a random one of clear (255) and opaque runs laid word-aligned and not.
+    std::vector<uint8_t> random_overlay(64001);
+    for (size_t i = 0; i < random_overlay.size();) {
+        const bool clear = rng() % 2 == 0;
+        const size_t run = 1 + rng() % 11;
+        for (size_t k = 0; k < run && i < random_overlay.size(); ++k, ++i)
+            random_overlay[i] = clear ? 255 : static_cast<uint8_t>(rng() % 255);
+    }
+    for (const uint8_t* overlay : {assets::gallery_overlay, static_cast<const uint8_t*>(random_overlay.data()),
+                                   static_cast<const uint8_t*>(random_overlay.data() + 1)}) {
+        std::vector<uint8_t> frame = random_bytes(rng, 64000);
+        std::vector<uint8_t> want = frame;
+        for (int32_t p = 0; p < 64000; ++p)
+            if (overlay[p] != 255) want[p] = overlay[p];
+        scenes::gallery_overlay_pass(frame, overlay);
+        ASSERT_EQ(differences(frame, want), 0);
     }
 }
 
