@@ -134,8 +134,19 @@ void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1
         if (last < 0 || first > raster_width - 1) continue;
         last = std::min(last, raster_width - 1);
         first = std::max(first, 0);
-        if (last >= first)
-            std::memset(target + r * raster_width + first, colour, static_cast<std::size_t>(last - first + 1));
+        if (last < first) continue;
+        uint8_t* span = target + r * raster_width + first;
+        const int32_t n = last - first + 1;
+        // Most spans of the swarms are a few pixels wide, where the call to memset costs more than
+        // the stores themselves.
+        if (n <= 12) {
+            for (int32_t c = 0; c < n; ++c) {
+                span[c] = colour;
+                __asm__("" ::: "memory");  // keeps the compiler from turning the loop into a memset call
+            }
+        } else {
+            std::memset(span, colour, static_cast<std::size_t>(n));
+        }
     }
 }
 
