@@ -1,0 +1,118 @@
+// The triangle filler as first written (a division per edge, memset per row), against which the
+// rasteriser's triangles must match byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "shapes/raster.h"
+
+namespace plain {
+
+using namespace shapes;
+
+RasterState plain_raster;
+
+// Wrapping 32-bit arithmetic: the rasteriser's sums and products are 32-bit, and coordinates far
+// outside the screen must not make them undefined.
+inline int32_t wmul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t wadd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wsub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t safe_div(int32_t a, int32_t b)
+{
+    if (b == 0) return 0;
+    if (b == -1) return wsub(0, a);
+    return a / b;
+}
+// The pixel row or column of a quarter-pixel value: nearest, halves upwards.
+inline int32_t quarter_to_pixel(int32_t q) { return wadd(q, 2) >> 2; }
+
+constexpr int32_t empty_left = 655360000;
+constexpr int32_t empty_right = -655360000;
+
+void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2, uint8_t colour)
+{
+    RasterState& st = plain_raster;
+    const int32_t top = std::max(quarter_to_pixel(std::min({y0, y1, y2})), 0);
+    const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), raster_height - 1);
+    for (int32_t r = top; r <= bottom; ++r) {
+        st.row_left[r] = empty_left;
+        st.row_right[r] = empty_right;
+    }
+    const int32_t xs[3] = {x0, x1, x2};
+    const int32_t ys[3] = {y0, y1, y2};
+    for (int e = 0; e < 3; ++e) {
+        int32_t xu = xs[e], ru = quarter_to_pixel(ys[e]);
+        int32_t xl = xs[(e + 1) % 3], rl = quarter_to_pixel(ys[(e + 1) % 3]);
+        if (ru > rl) {
+            std::swap(xu, xl);
+            std::swap(ru, rl);
+        }
+        if (ru == rl) continue;
+        const int32_t step = safe_div(wmul(wsub(xl, xu), 16384), wsub(rl, ru));
+        int32_t x = wmul(xu, 16384);  // quarter pixels as 16.16 pixels, no row rounding correction
+        int32_t r = ru;
+        if (r < 0) {
+            const int64_t skipped = std::min<int64_t>(-int64_t{r}, int64_t{rl} - r + 1);
+            x = wadd(x, wmul(step, static_cast<int32_t>(skipped)));
+            r = static_cast<int32_t>(r + skipped);
+        }
+        const int32_t last = std::min(rl, bottom);
+        for (; r <= last; ++r) {
+            if (x < st.row_left[r]) st.row_left[r] = x;
+            if (x > st.row_right[r]) st.row_right[r] = x;
+            x = wadd(x, step);
+        }
+    }
+    for (int32_t r = top; r <= bottom; ++r) {
+        // Nearest column, halves downwards.
+        int32_t first = wadd(st.row_left[r], 32767) >> 16;
+        int32_t last = wadd(st.row_right[r], 32767) >> 16;
+        if (last < 0 || first > raster_width - 1) continue;
+        last = std::min(last, raster_width - 1);
+        first = std::max(first, 0);
+        if (last >= first)
+            std::memset(target + r * raster_width + first, colour, static_cast<std::size_t>(last - first + 1));
+    }
+}
+
+}  // namespace plain
+
+namespace {
+
+TEST(ShapeTriangles, MatchThePlainFiller)
+{
+    std::mt19937 rng(18);
+    std::vector<uint8_t> got(shapes::raster_width * shapes::raster_height);
+    std::vector<uint8_t> want(got.size());
+    int64_t filled = 0;
+    // Small swarm-sized triangles, large ones, and ones reaching far off the buffer (quarter pixels).
+    for (int32_t k = 0; k < 30000; ++k) {
+        const int32_t spread = k % 3 == 0 ? 60 : k % 3 == 1 ? 1400 : 20000;
+        const int32_t cx = static_cast<int32_t>(rng() % 1600) - 160, cy = static_cast<int32_t>(rng() % 1000) - 100;
+        int32_t p[6];
+        for (int32_t i = 0; i < 6; ++i) p[i] = (i % 2 ? cy : cx) + static_cast<int32_t>(rng() % (2 * spread + 1)) - spread;
+        const uint8_t colour = static_cast<uint8_t>(rng());
+        std::fill(got.begin(), got.end(), 0);
+        std::fill(want.begin(), want.end(), 0);
+        shapes::fill_triangle(got, p[0], p[1], p[2], p[3], p[4], p[5], colour);
+        plain::fill_triangle_unchecked(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], colour);
+        ASSERT_TRUE(got == want) << "triangle " << k;
+        for (uint8_t v : want) filled += v != 0;
+    }
+    EXPECT_GT(filled, 1000000);
+}
+
+}  // namespace
