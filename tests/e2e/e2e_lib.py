@@ -5,6 +5,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
@@ -186,3 +187,49 @@ def brightness_stats(rows):
             bright += v > 24
             total += 1
     return (bright / total if total else 0.0), top
+
+
+def start_xvfb(out):
+    """Starts Xvfb on a free display; returns the process and the display name."""
+    # Xvfb picks a free display number and tells it on a pipe.
+    read_end, write_end = os.pipe()
+    xvfb_log = open(os.path.join(out, "xvfb.log"), "w")
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=xvfb_log)
+    os.close(write_end)
+    # Xvfb writes the number and then a line end, keeping its end of the pipe open: read up to the
+    # line end (closing earlier makes its second write fail, and Xvfb stops).
+    answer = b""
+    while not answer.endswith(b"\n"):
+        chunk = os.read(read_end, 64)
+        if not chunk:
+            break
+        answer += chunk
+    os.close(read_end)
+    display = ":" + answer.decode().strip()
+    time.sleep(0.2)
+    if display == ":" or xvfb.poll() is not None:
+        fail("Xvfb did not start: " + open(os.path.join(out, "xvfb.log")).read())
+    return xvfb, display
+
+
+def find_window(env, seconds):
+    """The id of the window named Morlavex, searched for up to `seconds`."""
+    # xdotool stops with an X error when a window vanishes while it searches, as SDL's start-up
+    # windows may: search again until the deadline.
+    deadline = time.monotonic() + seconds
+    error = ""
+    while True:
+        left = deadline - time.monotonic()
+        check(left > 0, "no window named Morlavex appeared " + error)
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--limit", "1", "--name",
+                                    "^Morlavex$"], env=env, capture_output=True, text=True,
+                                   timeout=left)
+        except subprocess.TimeoutExpired:
+            fail("no window named Morlavex appeared within %d s" % seconds)
+        if found.returncode == 0 and found.stdout.strip():
+            return found.stdout.split()[0]
+        error = found.stderr.strip()
+        time.sleep(0.2)

@@ -8,7 +8,8 @@ import subprocess
 import sys
 import time
 
-from e2e_lib import brightness_stats, check, fail, read_ppm, require_module, skip, workdir
+from e2e_lib import (brightness_stats, check, fail, find_window, read_ppm, require_module, skip,
+                     start_xvfb, workdir)
 
 demo, capture = sys.argv[1], sys.argv[2]
 for tool in ("Xvfb", "xdotool", "xprop", "import"):
@@ -17,26 +18,7 @@ for tool in ("Xvfb", "xdotool", "xprop", "import"):
 require_module(capture)
 out = workdir("window")
 
-# Xvfb picks a free display number and tells it on a pipe.
-read_end, write_end = os.pipe()
-xvfb_log = open(os.path.join(out, "xvfb.log"), "w")
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                         "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                        stderr=xvfb_log)
-os.close(write_end)
-# Xvfb writes the number and then a line end, keeping its end of the pipe open: read up to the
-# line end (closing earlier makes its second write fail, and Xvfb stops).
-answer = b""
-while not answer.endswith(b"\n"):
-    chunk = os.read(read_end, 64)
-    if not chunk:
-        break
-    answer += chunk
-os.close(read_end)
-display = ":" + answer.decode().strip()
-time.sleep(0.2)
-if display == ":" or xvfb.poll() is not None:
-    fail("Xvfb did not start: " + open(os.path.join(out, "xvfb.log")).read())
+xvfb, display = start_xvfb(out)
 processes = [xvfb]
 
 
@@ -60,24 +42,7 @@ try:
     program = subprocess.Popen([demo], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, env=env)
     processes.append(program)
-    # xdotool stops with an X error when a window vanishes while it searches, as SDL's start-up
-    # windows may: search again until the deadline.
-    deadline = time.monotonic() + 20
-    window = None
-    while window is None:
-        left = deadline - time.monotonic()
-        check(left > 0, "no window named Morlavex appeared: " + found.stderr.strip()
-              if "found" in dir() else "no window named Morlavex appeared")
-        try:
-            found = subprocess.run(["xdotool", "search", "--sync", "--limit", "1", "--name",
-                                    "^Morlavex$"], env=env, capture_output=True, text=True,
-                                   timeout=left)
-        except subprocess.TimeoutExpired:
-            fail("no window named Morlavex appeared within 20 s")
-        if found.returncode == 0 and found.stdout.strip():
-            window = found.stdout.split()[0]
-        else:
-            time.sleep(0.2)
+    window = find_window(env, 20)
     wm_class = subprocess.run(["xprop", "-id", window, "WM_CLASS"], env=env, capture_output=True,
                               text=True, timeout=10).stdout
     check('"morlavex"' in wm_class, "the Morlavex window's class is %r" % wm_class.strip())
