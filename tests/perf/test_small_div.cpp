@@ -30,10 +30,12 @@ TEST(SmallDivision, MatchesTheDivisionOperatorForEveryTableDivisor)
             ASSERT_EQ(core::divide_any(a, d), plain_div(a, d)) << a << " / " << d;
             if (d > 0) {
                 const int64_t m = static_cast<int64_t>(a / d) * d;
-                for (int64_t n : {m - 1, m, m + 1})
-                    if (n >= INT32_MIN && n <= INT32_MAX)
+                for (int64_t n : {m - 1, m, m + 1}) {
+                    if (n >= INT32_MIN && n <= INT32_MAX) {
                         ASSERT_EQ(core::divide_any(static_cast<int32_t>(n), d), plain_div(static_cast<int32_t>(n), d))
                             << n << " / " << d;
+                    }
+                }
             }
         }
     }
