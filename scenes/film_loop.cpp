@@ -8,6 +8,7 @@
 #include "assets/catalog.h"
 #include "core/timeline.h"
 #include "scenes/dust.h"
+#include "scenes/clamp_ramp.h"
 
 namespace scenes {
 
@@ -56,18 +57,6 @@ void scroll_pixels(uint8_t* out, const uint8_t* map, std::span<const uint8_t> te
         out[p] = clamp_byte((map[p] >> 1) - ((d * kd) >> 9) + ((c * kb) >> 7));
     }
 }
-
-// clamp_ramp[256 + v] = v clamped to 0..255 for v in -256 .. 511.
-struct ClampRamp {
-    uint8_t v[768];
-};
-constexpr ClampRamp make_clamp_ramp()
-{
-    ClampRamp r{};
-    for (int32_t j = 0; j < 768; ++j) r.v[j] = static_cast<uint8_t>(j < 256 ? 0 : j > 511 ? 255 : j - 256);
-    return r;
-}
-constexpr ClampRamp clamp_ramp = make_clamp_ramp();
 
 // Per-frame weight products: dark_term[d] is the darkening term of texel d, and bright_row[c]
 // points into the clamp ramp at the brightening term of texel c, so that bright_row[c][x] is

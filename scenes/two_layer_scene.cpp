@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "scenes/lookup_scene.h"
+#include "scenes/clamp_ramp.h"
 
 namespace scenes {
 
@@ -29,18 +30,6 @@ TwoLayerParams two_layer_params(int32_t elapsed_ms)
 }
 
 namespace {
-
-// clamp_ramp[256 + v] = v clamped to 0..255 for v in -256 .. 511.
-struct ClampRamp {
-    uint8_t v[768];
-};
-constexpr ClampRamp make_clamp_ramp()
-{
-    ClampRamp r{};
-    for (int32_t j = 0; j < 768; ++j) r.v[j] = static_cast<uint8_t>(j < 256 ? 0 : j > 511 ? 255 : j - 256);
-    return r;
-}
-constexpr ClampRamp clamp_ramp = make_clamp_ramp();
 
 // Per-frame products of the layers' weights: dark_term[d] = (d x kd) >> 8, and bright_row[b] points
 // into the clamp ramp at (b x kb) >> 8, so bright_row[b][v] is clamp(v + ((b x kb) >> 8)).
