@@ -39,6 +39,10 @@ void music_start(int32_t tick_rate)
     set_tick_rate(tick_rate);
     const int32_t ms_per_tick = 1000 / (tick_rate > 0 ? tick_rate : 1);
     if (audio_mode() != 0) {
+        // Everything start-up wrote for the audio thread (driver, mixer, module, clock) is
+        // published by the device lock, which the callback runs under.
+        SDL_LockAudio();
+        SDL_UnlockAudio();
         SDL_PauseAudio(0);
     } else {
         SDL_InitSubSystem(SDL_INIT_TIMER);
