@@ -92,8 +92,34 @@ void draw_major(uint8_t* target, bool x_major, int32_t major0, int32_t major1, i
     }
 }
 
-void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                             int32_t x2, int32_t y2, uint8_t colour)
+// Sets n >= 1 bytes. Most spans of the swarms are a few pixels wide, where the call to memset
+// costs more than the stores: those take a jump into a run of single stores.
+inline void fill_bytes(uint8_t* p, int32_t n, uint8_t colour)
+{
+    switch (n) {
+    default: std::memset(p, colour, static_cast<std::size_t>(n)); return;
+    case 16: p[15] = colour; [[fallthrough]];
+    case 15: p[14] = colour; [[fallthrough]];
+    case 14: p[13] = colour; [[fallthrough]];
+    case 13: p[12] = colour; [[fallthrough]];
+    case 12: p[11] = colour; [[fallthrough]];
+    case 11: p[10] = colour; [[fallthrough]];
+    case 10: p[9] = colour; [[fallthrough]];
+    case 9: p[8] = colour; [[fallthrough]];
+    case 8: p[7] = colour; [[fallthrough]];
+    case 7: p[6] = colour; [[fallthrough]];
+    case 6: p[5] = colour; [[fallthrough]];
+    case 5: p[4] = colour; [[fallthrough]];
+    case 4: p[3] = colour; [[fallthrough]];
+    case 3: p[2] = colour; [[fallthrough]];
+    case 2: p[1] = colour; [[fallthrough]];
+    case 1: p[0] = colour;
+    }
+}
+
+// The general filler through the row table: any coordinates, the 32-bit sums wrapping as they go.
+void fill_triangle_general(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                           int32_t x2, int32_t y2, uint8_t colour)
 {
     RasterState& st = raster_state;
     const int32_t top = std::max(quarter_to_pixel(std::min({y0, y1, y2})), 0);
@@ -137,17 +163,112 @@ void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1
         if (last < first) continue;
         uint8_t* span = target + r * raster_width + first;
         const int32_t n = last - first + 1;
-        // Most spans of the swarms are a few pixels wide, where the call to memset costs more than
-        // the stores themselves.
-        if (n <= 12) {
-            for (int32_t c = 0; c < n; ++c) {
-                span[c] = colour;
-                __asm__("" ::: "memory");  // keeps the compiler from turning the loop into a memset call
+        fill_bytes(span, n, colour);
+    }
+}
+
+// Coordinates within this many quarter pixels of the origin keep every 16.16 value, every
+// difference times 16384 and every interpolated x inside 32 bits, so nothing wraps.
+constexpr int32_t near_limit = 65535;
+
+// Fills one row from two 16.16 x values that already carry the +32767 of the column rounding.
+template <bool clip>
+inline void fill_row(uint8_t* row, int32_t a, int32_t b, uint8_t colour)
+{
+    int32_t first = std::min(a, b) >> 16;
+    int32_t last = std::max(a, b) >> 16;
+    if constexpr (clip) {
+        if (last < 0 || first > raster_width - 1) return;
+        last = std::min(last, raster_width - 1);
+        first = std::max(first, 0);
+    }
+    fill_bytes(row + first, last - first + 1, colour);
+}
+
+// The rows of a triangle whose vertices are sorted by row (ra <= rb <= rc, ra < rc). Each row
+// takes the smallest and the largest x of the edges that reach it, as the row-table walk does:
+// above the middle row the edges A-C and A-B, below it A-C and B-C, and on the middle row all
+// that reach it. Edge x values start at the upper end, x x 16384, and advance by the truncated
+// quotient of the edge's x change times 16384 by its row count.
+template <bool clip>
+void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb, int32_t xc, int32_t rc,
+                 uint8_t colour)
+{
+    constexpr int32_t round = 32767;  // nearest column, halves downwards
+    const int32_t bottom = std::min(rc, raster_height - 1);
+    const int32_t step_ac = safe_div((xc - xa) * 16384, rc - ra);
+    const int32_t xa16 = xa * 16384 + round;
+    if (ra < rb) {
+        const int32_t step_ab = safe_div((xb - xa) * 16384, rb - ra);
+        const int32_t first = std::max(ra, 0);
+        const int32_t last = std::min(rb - 1, bottom);
+        if (first <= last) {
+            // Starting values are taken only for rows that are drawn, where they cannot overflow.
+            int32_t ac = xa16 + (first - ra) * step_ac;
+            int32_t ab = xa16 + (first - ra) * step_ab;
+            uint8_t* row = target + first * raster_width;
+            for (int32_t r = first; r <= last; ++r, row += raster_width) {
+                fill_row<clip>(row, ac, ab, colour);
+                ac += step_ac;
+                ab += step_ab;
             }
-        } else {
-            std::memset(span, colour, static_cast<std::size_t>(n));
+        }
+        if (rb >= 0 && rb <= bottom) {
+            // The middle row: A-C, the end of A-B, and the start of B-C if that edge has rows.
+            int32_t lo = xa16 + (rb - ra) * step_ac;
+            int32_t hi = lo;
+            const int32_t ab_end = xa16 + (rb - ra) * step_ab;
+            lo = std::min(lo, ab_end);
+            hi = std::max(hi, ab_end);
+            if (rb < rc) {
+                lo = std::min(lo, xb * 16384 + round);
+                hi = std::max(hi, xb * 16384 + round);
+            }
+            fill_row<clip>(target + rb * raster_width, lo, hi, colour);
+        }
+    } else if (rb >= 0 && rb <= bottom) {
+        // ra = rb: the top row holds the upper ends of A-C and B-C.
+        fill_row<clip>(target + rb * raster_width, xa16, xb * 16384 + round, colour);
+    }
+    if (rb < rc) {
+        const int32_t step_bc = safe_div((xc - xb) * 16384, rc - rb);
+        const int32_t first = std::max(rb + 1, 0);
+        if (first > bottom) return;
+        int32_t ac = xa16 + (first - ra) * step_ac;
+        int32_t bc = xb * 16384 + round + (first - rb) * step_bc;
+        uint8_t* row = target + first * raster_width;
+        for (int32_t r = first; r <= bottom; ++r, row += raster_width) {
+            fill_row<clip>(row, ac, bc, colour);
+            ac += step_ac;
+            bc += step_bc;
         }
     }
+}
+
+void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2, uint8_t colour)
+{
+    const auto near = [](int32_t v) { return static_cast<uint32_t>(v) + near_limit <= 2u * near_limit; };
+    if (!(near(x0) && near(y0) && near(x1) && near(y1) && near(x2) && near(y2))) {
+        fill_triangle_general(target, x0, y0, x1, y1, x2, y2, colour);
+        return;
+    }
+    // Sort the vertices by row; which of two equal rows comes first does not change the edges.
+    int32_t ra = (y0 + 2) >> 2, rb = (y1 + 2) >> 2, rc = (y2 + 2) >> 2;
+    int32_t xa = x0, xb = x1, xc = x2;
+    if (rb < ra) std::swap(ra, rb), std::swap(xa, xb);
+    if (rc < rb) std::swap(rb, rc), std::swap(xb, xc);
+    if (rb < ra) std::swap(ra, rb), std::swap(xa, xb);
+    // One row only: every edge is level and no row gets a span. Rows wholly off the buffer: none.
+    if (ra == rc || rc < 0 || ra > raster_height - 1) return;
+    // Columns need no clipping when every x lies on the buffer's columns (the spans lie between
+    // the vertices' x values).
+    const int32_t x_min = std::min({xa, xb, xc});
+    const int32_t x_max = std::max({xa, xb, xc});
+    if (x_min >= 0 && ((x_max * 16384 + 32767) >> 16) <= raster_width - 1)
+        fill_sorted<false>(target, xa, ra, xb, rb, xc, rc, colour);
+    else
+        fill_sorted<true>(target, xa, ra, xb, rb, xc, rc, colour);
 }
 
 void draw_thick_line_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,

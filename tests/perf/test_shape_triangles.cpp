@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -113,6 +115,50 @@ TEST(ShapeTriangles, MatchThePlainFiller)
         for (uint8_t v : want) filled += v != 0;
     }
     EXPECT_GT(filled, 1000000);
+}
+
+// Vertices on both sides of the range where the filler's sums cannot wrap (65535 quarter pixels
+// from the origin), far beyond it, and at the extremes of 32 bits.
+TEST(ShapeTriangles, MatchThePlainFillerAtTheEdgesOfTheRange)
+{
+    std::mt19937 rng(23);
+    const int32_t special[] = {0, 1, 2, -1, -2, -3, 639, 640, 1277, 1278, 1279, 797, 798, 799, 800,
+                               65534, 65535, 65536, 65537, -65534, -65535, -65536, -65537,
+                               1 << 28, -(1 << 28), INT32_MAX, INT32_MAX - 2, INT32_MIN, INT32_MIN + 2};
+    std::vector<uint8_t> got(shapes::raster_width * shapes::raster_height);
+    std::vector<uint8_t> want(got.size());
+    for (int32_t k = 0; k < 20000; ++k) {
+        int32_t p[6];
+        for (int32_t& v : p) {
+            const uint32_t pick = rng() % 4;
+            v = pick == 0 ? special[rng() % std::size(special)]
+                : pick == 1 ? static_cast<int32_t>(rng() % 131073) - 65536
+                : static_cast<int32_t>(rng() % 1400) - 40;
+        }
+        std::fill(got.begin(), got.end(), 7);
+        std::fill(want.begin(), want.end(), 7);
+        shapes::fill_triangle(got, p[0], p[1], p[2], p[3], p[4], p[5], 200);
+        plain::fill_triangle_unchecked(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], 200);
+        ASSERT_TRUE(got == want) << "triangle " << k << ": " << p[0] << "," << p[1] << " " << p[2] << ","
+                                 << p[3] << " " << p[4] << "," << p[5];
+    }
+}
+
+// Long thin slivers and level edges: the middle row, where three edges meet, decides most spans.
+TEST(ShapeTriangles, MatchThePlainFillerOnSliversAndLevelEdges)
+{
+    std::vector<uint8_t> got(shapes::raster_width * shapes::raster_height);
+    std::vector<uint8_t> want(got.size());
+    for (int32_t ya : {-9, -1, 0, 1, 2, 3, 396, 398, 399, 400, 401, 402, 797, 798, 802})
+        for (int32_t yb : {-6, 0, 2, 5, 399, 400, 401, 798, 801, 900})
+            for (int32_t yc : {-1, 1, 398, 402, 790, 799, 1000})
+                for (int32_t xb : {-30, 0, 2, 637, 640, 1277, 1282}) {
+                    std::fill(got.begin(), got.end(), 0);
+                    std::fill(want.begin(), want.end(), 0);
+                    shapes::fill_triangle(got, 640, ya, xb, yb, 643, yc, 9);
+                    plain::fill_triangle_unchecked(want.data(), 640, ya, xb, yb, 643, yc, 9);
+                    ASSERT_TRUE(got == want) << ya << " " << xb << "," << yb << " " << yc;
+                }
 }
 
 }  // namespace
