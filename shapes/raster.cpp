@@ -245,6 +245,10 @@ void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb
     }
 }
 
+}  // namespace
+
+namespace detail {
+
 void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                              int32_t x2, int32_t y2, uint8_t colour)
 {
@@ -293,20 +297,20 @@ void draw_thick_line_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t 
     }
 }
 
-}  // namespace
+}  // namespace detail
 
 void fill_triangle(std::span<uint8_t> target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                    int32_t x2, int32_t y2, uint8_t colour)
 {
     if (target.size() < raster_bytes) return;
-    fill_triangle_unchecked(target.data(), x0, y0, x1, y1, x2, y2, colour);
+    detail::fill_triangle_unchecked(target.data(), x0, y0, x1, y1, x2, y2, colour);
 }
 
 void draw_thick_line(std::span<uint8_t> target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                      int32_t width, uint8_t colour)
 {
     if (target.size() < raster_bytes) return;
-    draw_thick_line_unchecked(target.data(), x0, y0, x1, y1, width, colour);
+    detail::draw_thick_line_unchecked(target.data(), x0, y0, x1, y1, width, colour);
 }
 
 void plot_quarter_pixel(std::span<uint8_t> target, int32_t x, int32_t y, uint8_t colour)
@@ -324,31 +328,8 @@ void clear_buffer(std::span<uint8_t> target, uint8_t value, int32_t length)
 
 void shape_draw(const Shape& shape, std::span<uint8_t> target, VertexMap map)
 {
-    if (target.size() < raster_bytes || map == nullptr) return;
-    uint8_t* pixels = target.data();
-    for (const ShapePrimitive& primitive : shape.primitives) {
-        if ((primitive.kind & kind_filled) && primitive.triangle_count > 0) {
-            const std::size_t count =
-                std::min(static_cast<std::size_t>(primitive.triangle_count), primitive.triangles.size() / 3);
-            const uint8_t colour = static_cast<uint8_t>(primitive.fill_colour & 255u);
-            for (std::size_t t = 0; t < count; ++t) {
-                const ShapePoint* v = &primitive.triangles[3 * t];
-                int32_t sx[3], sy[3];
-                for (int i = 0; i < 3; ++i) map(v[i].x, v[i].y, sx[i], sy[i]);
-                fill_triangle_unchecked(pixels, sx[0], sy[0], sx[1], sy[1], sx[2], sy[2], colour);
-            }
-        }
-        if (primitive.kind & kind_polyline) {
-            const int64_t count = std::min<int64_t>(primitive.point_count, static_cast<int64_t>(primitive.points.size()));
-            const uint8_t colour = static_cast<uint8_t>(primitive.line_colour & 255u);
-            for (int64_t i = 0; i + 1 < count; ++i) {
-                int32_t ax, ay, bx, by;
-                map(primitive.points[i].x, primitive.points[i].y, ax, ay);
-                map(primitive.points[i + 1].x, primitive.points[i + 1].y, bx, by);
-                draw_thick_line_unchecked(pixels, ax, ay, bx, by, primitive.line_width, colour);
-            }
-        }
-    }
+    if (map == nullptr) return;
+    shape_draw_with(shape, target, map);
 }
 
 }  // namespace shapes

@@ -1,5 +1,6 @@
 // Rasteriser for vector shapes: filled triangles and thick polylines in quarter-pixel coordinates.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -18,6 +19,11 @@ using VertexMap = void (*)(int32_t x, int32_t y, int32_t& screen_x, int32_t& scr
 // triangles (if kind bit 1 and triangle_count > 0), then its polyline (if kind bit 0).
 // Later primitives overwrite earlier ones.
 void shape_draw(const Shape& shape, std::span<uint8_t> target, VertexMap map);
+
+// The same with any callable as the vertex mapping, so that a mapping known at compile time is
+// inlined into the loop over the vertices (the swarms map some 7000 vertices a frame).
+template <typename Map>
+void shape_draw_with(const Shape& shape, std::span<uint8_t> target, const Map& map);
 
 // Fills a triangle given in quarter pixels, either winding. Rows and columns are the nearest
 // ones ((q + 2) >> 2 for rows, (x16 + 32767) >> 16 for columns); clipped to the target.
@@ -42,5 +48,43 @@ struct RasterState {
     std::array<int32_t, raster_height> row_right{};
 };
 extern RasterState raster_state;
+
+namespace detail {
+// The filler and the line drawer on a target already known to hold 320x200 bytes.
+void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2, uint8_t colour);
+void draw_thick_line_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                               int32_t width, uint8_t colour);
+}  // namespace detail
+
+template <typename Map>
+void shape_draw_with(const Shape& shape, std::span<uint8_t> target, const Map& map)
+{
+    if (target.size() < static_cast<std::size_t>(raster_width * raster_height)) return;
+    uint8_t* pixels = target.data();
+    for (const ShapePrimitive& primitive : shape.primitives) {
+        if ((primitive.kind & kind_filled) && primitive.triangle_count > 0) {
+            const std::size_t count =
+                std::min(static_cast<std::size_t>(primitive.triangle_count), primitive.triangles.size() / 3);
+            const uint8_t colour = static_cast<uint8_t>(primitive.fill_colour & 255u);
+            for (std::size_t t = 0; t < count; ++t) {
+                const ShapePoint* v = &primitive.triangles[3 * t];
+                int32_t sx[3], sy[3];
+                for (int i = 0; i < 3; ++i) map(v[i].x, v[i].y, sx[i], sy[i]);
+                detail::fill_triangle_unchecked(pixels, sx[0], sy[0], sx[1], sy[1], sx[2], sy[2], colour);
+            }
+        }
+        if (primitive.kind & kind_polyline) {
+            const int64_t count = std::min<int64_t>(primitive.point_count, static_cast<int64_t>(primitive.points.size()));
+            const uint8_t colour = static_cast<uint8_t>(primitive.line_colour & 255u);
+            for (int64_t i = 0; i + 1 < count; ++i) {
+                int32_t ax, ay, bx, by;
+                map(primitive.points[i].x, primitive.points[i].y, ax, ay);
+                map(primitive.points[i + 1].x, primitive.points[i + 1].y, bx, by);
+                detail::draw_thick_line_unchecked(pixels, ax, ay, bx, by, primitive.line_width, colour);
+            }
+        }
+    }
+}
 
 }  // namespace shapes

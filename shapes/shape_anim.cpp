@@ -110,16 +110,32 @@ void shape_anim_reset()
     st.transform = {};
 }
 
-void map_shape_vertex(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
+namespace {
+// One vertex through a placement: the 2x2 matrix (>> 12), the scale (>> 14), the offsets and the
+// screen centre, all in quarter pixels. The model's y axis points up the screen; offsets and the
+// screen's y grow downwards.
+inline void place_vertex(const ShapeTransform& tr, int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
 {
-    const ShapeTransform& tr = shape_anim.transform;
     const int32_t mx = wadd(wmul(tr.matrix_xx, x), wmul(tr.matrix_xy, y)) >> 12;
     const int32_t my = wadd(wmul(tr.matrix_yx, x), wmul(tr.matrix_yy, y)) >> 12;
-    // The model's y axis points up the screen; offsets and the screen's y grow downwards.
     screen_x = wadd(wadd(tr.offset_x, wmul(tr.scale, mx) >> 14), 640);
     screen_y = wadd(static_cast<int32_t>(static_cast<uint32_t>(tr.offset_y) -
                                          static_cast<uint32_t>(wmul(tr.scale, my) >> 14)),
                     400);
+}
+
+// Draws one copy with the current placement: the same mapping as map_shape_vertex, inlined.
+void draw_placed(const Shape& shape, std::span<uint8_t> target, const ShapeTransform& tr)
+{
+    shape_draw_with(shape, target, [&tr](int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y) {
+        place_vertex(tr, x, y, screen_x, screen_y);
+    });
+}
+}  // namespace
+
+void map_shape_vertex(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
+{
+    place_vertex(shape_anim.transform, x, y, screen_x, screen_y);
 }
 
 void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
@@ -138,7 +154,7 @@ void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
             tr.offset_x = st.trail_offset_x[i] + st.shape_path[position].x;
             tr.offset_y = st.trail_offset_y[i] + st.shape_path[position].y;
             tr.scale = 4 + (j / 6) % 4;
-            shape_draw(*st.octagon, target, map_shape_vertex);
+            draw_placed(*st.octagon, target, tr);
         }
     }
 }
@@ -162,7 +178,7 @@ void draw_oriented_shapes(std::span<uint8_t> target, int32_t t, int32_t count)
             tr.scale = 11;
             tr.offset_x = st.trail_offset_x[i] + st.shape_path[next].x;
             tr.offset_y = st.trail_offset_y[i] + st.shape_path[next].y;
-            shape_draw(*st.winged, target, map_shape_vertex);
+            draw_placed(*st.winged, target, tr);
             position = next;
         }
     }
