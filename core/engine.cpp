@@ -7,7 +7,9 @@
 #include "core/platform.h"
 #include "replayer/replayer.h"
 #include "scenes/captions.h"
+#include "scenes/gallery.h"
 #include "scenes/glow.h"
+#include "scenes/panorama.h"
 #include "shapes/shape_anim.h"
 
 namespace core {
@@ -22,9 +24,11 @@ void engine_prepare()
 {
     replayer::music_load(assets::module_data, assets::module_data_size);
     scenes::glow_setup(frame_width, frame_height);
+    scenes::gallery_prepare();
     shapes::shape_anim_init();
     scenes::build_division_table();
     byteswap_words(assets::spike_ball_mesh, 1718);
+    scenes::panorama_mask_prepare(scenes::panorama_mask_runs, assets::panorama_mask);
 }
 
 bool loop_pass(ControlState& controls, uint32_t loop_start_ticks, const LoopIo& io)

@@ -1,6 +1,7 @@
 // The panorama: a scrolling wide picture behind two spinning spike balls, under a moving mask.
 #include "scenes/panorama.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,62 @@ void panorama_mask_pass(std::span<uint8_t> work, const uint8_t* mask, int32_t of
     }
 }
 
+PanoramaMaskRuns panorama_mask_runs;
+
+void panorama_reset() { panorama_mask_runs = PanoramaMaskRuns{}; }
+
+bool panorama_mask_prepare(PanoramaMaskRuns& runs, const uint8_t* mask)
+{
+    const auto kind_of = [](uint8_t m) -> uint8_t { return m == 0 ? 0 : m == 255 ? 2 : 1; };
+    runs.mask = nullptr;
+    runs.count = 0;
+    int32_t count = 0;
+    for (int32_t p = 0; p < panorama_mask_bytes; ++p) {
+        const uint8_t k = kind_of(mask[p]);
+        if (p > 0 && k == runs.kind[count - 1]) continue;
+        if (count == panorama_max_runs) return false;
+        runs.start[count] = static_cast<uint32_t>(p);
+        runs.kind[count] = k;
+        ++count;
+    }
+    runs.start[count] = panorama_mask_bytes;
+    // The run holding the first byte of each block.
+    int32_t i = 0;
+    for (int32_t b = 0; b < panorama_mask_bytes / panorama_run_block; ++b) {
+        while (runs.start[i + 1] <= static_cast<uint32_t>(b * panorama_run_block)) ++i;
+        runs.block_run[b] = static_cast<uint16_t>(i);
+    }
+    runs.count = count;
+    runs.mask = mask;
+    return true;
+}
+
+void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& runs, int32_t offset)
+{
+    const uint8_t* mask = runs.mask;
+    for (int32_t y = 0; y < drawn_rows; ++y) {
+        uint32_t pos = static_cast<uint32_t>(y * panorama_width + offset);
+        const uint32_t end = pos + width;
+        uint8_t* out = work.data() + y * width;
+        uint32_t i = runs.block_run[pos / panorama_run_block];
+        while (runs.start[i + 1] <= pos) ++i;
+        while (pos < end) {
+            const uint32_t next = std::min(runs.start[i + 1], end);
+            const uint32_t n = next - pos;
+            if (runs.kind[i] == 0) {
+                std::memset(out, 0, n);
+            } else if (runs.kind[i] == 1) {
+                // Every value here lies in 1..254: the product alone decides the pixel.
+                const uint8_t* m = mask + pos;
+                for (uint32_t k = 0; k < n; ++k) out[k] = static_cast<uint8_t>((out[k] * m[k]) >> 8);
+            }
+            out += n;
+            pos = next;
+            ++i;
+        }
+    }
+}
+
 void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t p, int32_t e)
 {
     if (p < 1000) {
@@ -93,7 +150,10 @@ void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t
     panorama_place_second_ball(e);
     render3d::mesh_render(ball, work, shade);
 
-    panorama_mask_pass(work, assets::panorama_mask, wide_offset(e / 10));
+    if (panorama_mask_runs.mask == assets::panorama_mask)
+        panorama_mask_pass_runs(work, panorama_mask_runs, wide_offset(e / 10));
+    else
+        panorama_mask_pass(work, assets::panorama_mask, wide_offset(e / 10));
     std::memset(work.data() + drawn_rows * width, 0, width);
 }
 

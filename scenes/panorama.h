@@ -1,5 +1,6 @@
 // The panorama: a scrolling wide picture behind two spinning spike balls, under a moving mask.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -17,6 +18,29 @@ void panorama_copy(std::span<uint8_t> work, const uint8_t* image, int32_t offset
 // Darkens rows 0 to 198 through a wide mask read the same way: 255 keeps a pixel, any other
 // value m makes it (pixel * m) >> 8.
 void panorama_mask_pass(std::span<uint8_t> work, const uint8_t* mask, int32_t offset);
+
+// The mask cut into runs of one kind (shut 0, open 255, or partial 1..254) over its 160000 bytes
+// read as one straight line, so that a frame's pass touches only the partial pixels one by one.
+// Built once at start-up for the mask the scene uses; a mask of more runs than the table holds is
+// left to the plain pass.
+constexpr int32_t panorama_mask_bytes = panorama_width * 200;
+constexpr int32_t panorama_max_runs = 16384;
+constexpr int32_t panorama_run_block = 32;  // block_run has one entry per 32 mask bytes
+struct PanoramaMaskRuns {
+    const uint8_t* mask = nullptr;  // the mask described; none until prepared
+    int32_t count = 0;
+    std::array<uint32_t, panorama_max_runs + 1> start{};  // start[count] = 160000
+    std::array<uint8_t, panorama_max_runs> kind{};        // 0 shut, 1 partial, 2 open
+    std::array<uint16_t, panorama_mask_bytes / panorama_run_block> block_run{};
+};
+extern PanoramaMaskRuns panorama_mask_runs;
+
+// Cuts a 800x200 mask into runs; false (and no runs) when it has more than the table holds.
+bool panorama_mask_prepare(PanoramaMaskRuns& runs, const uint8_t* mask);
+void panorama_reset();
+
+// The mask pass through prepared runs: the same pixels as panorama_mask_pass on runs.mask.
+void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& runs, int32_t offset);
 
 // The balls' colours by depth slice: black up to 899, white up to 999, then 12 white entries
 // in every 192 sweeping one entry per 10 ms.
