@@ -1,6 +1,7 @@
 // The glyph gallery: five 3D glyphs over a backdrop, the glow from 2000, and the border overlay.
 #include "scenes/gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,54 @@ void gallery_overlay_pass(std::span<uint8_t> out, const uint8_t* overlay)
     for (; p < frame_bytes; ++p) o[p] = overlay[p] != 255 ? overlay[p] : o[p];
 }
 
+OverlayRuns gallery_border;
+
+void gallery_prepare() { overlay_runs_build(gallery_border, assets::gallery_overlay); }
+
+void gallery_reset() { gallery_border = OverlayRuns{}; }
+
+bool overlay_runs_build(OverlayRuns& runs, const uint8_t* overlay)
+{
+    runs = OverlayRuns{};
+    int32_t x0 = 320, y0 = 200, x1 = 0, y1 = 0;
+    int32_t run_start = -1;
+    for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 320; ++x) {
+            const int32_t p = y * 320 + x;
+            if (overlay[p] != 255) {
+                if (run_start < 0) run_start = p;
+                continue;
+            }
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+            if (run_start < 0) continue;
+            if (runs.count == OverlayRuns::capacity) return false;
+            runs.start[runs.count] = static_cast<uint16_t>(run_start);
+            runs.length[runs.count] = static_cast<uint16_t>(p - run_start);
+            ++runs.count;
+            run_start = -1;
+        }
+    }
+    if (run_start >= 0) {
+        if (runs.count == OverlayRuns::capacity) return false;
+        runs.start[runs.count] = static_cast<uint16_t>(run_start);
+        runs.length[runs.count] = static_cast<uint16_t>(frame_bytes - run_start);
+        ++runs.count;
+    }
+    if (x1 > x0) runs.clear = GlowArea{x0, y0, x1, y1};
+    runs.overlay = overlay;
+    return true;
+}
+
+void overlay_runs_apply(std::span<uint8_t> out, const OverlayRuns& runs)
+{
+    uint8_t* o = out.data();
+    for (int32_t i = 0; i < runs.count; ++i)
+        std::memcpy(o + runs.start[i], runs.overlay + runs.start[i], runs.length[i]);
+}
+
 void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
 {
     std::memcpy(work.data(), assets::gallery_backdrop, frame_bytes);
@@ -87,16 +136,25 @@ void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t 
         render3d::mesh_render(render3d::mesh_view({glyphs[j].record, glyphs[j].size}), work, shade);
     }
 
+    // With the border's runs made, only its opaque runs are laid; and outside the rectangle of
+    // its clear pixels the border covers everything in the end, so the glow's copy and halos are
+    // needed only inside it.
+    const bool runs = gallery_border.overlay == assets::gallery_overlay;
     std::span<uint8_t> out = work;
     if (p >= 2000) {
         if (latch.glow_start_ms == -1) latch.glow_start_ms = e;
         const int32_t g = e - latch.glow_start_ms;
         // The halos go onto a copy, so they never feed back into this frame's samples.
-        std::memcpy(scratch.data(), work.data(), frame_bytes);
-        glow_apply(scratch.first(frame_bytes), work, gallery_glow_level(p, g));
+        const GlowArea keep = runs ? gallery_border.clear : GlowArea{0, 0, 320, 200};
+        for (int32_t y = keep.y0; y < keep.y1; ++y)
+            std::memcpy(scratch.data() + y * 320 + keep.x0, work.data() + y * 320 + keep.x0, keep.x1 - keep.x0);
+        glow_apply_within(scratch.first(frame_bytes), work, gallery_glow_level(p, g), keep);
         out = scratch.first(frame_bytes);
     }
-    gallery_overlay_pass(out, assets::gallery_overlay);
+    if (runs)
+        overlay_runs_apply(out, gallery_border);
+    else
+        gallery_overlay_pass(out, assets::gallery_overlay);
 }
 
 }  // namespace scenes
