@@ -27,12 +27,45 @@ int32_t image_sequence_stage(int32_t p)
     return 2;
 }
 
+namespace {
+
+// Four saturating byte adds in one word: the low seven bits of each byte are added without
+// reaching the next byte, the top bits are then put back by exclusive or, and each byte whose
+// true sum passed 255 (a carry out of its top bit) is filled with ones.
+inline uint32_t add_saturated_bytes(uint32_t a, uint32_t b)
+{
+    const uint32_t low = (a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu);
+    const uint32_t differ = a ^ b;
+    const uint32_t sum = low ^ (differ & 0x80808080u);
+    const uint32_t carry = ((a & b) | (differ & low)) & 0x80808080u;
+    return sum | ((carry << 1) - (carry >> 7));
+}
+
+using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
+
+}  // namespace
+
 void sprite_add_pixels(std::span<uint8_t> target, const uint8_t* sprite, int32_t x, int32_t y)
 {
     if (x < 0 || y < 0 || x + sprite_width > stride) return;
     if (static_cast<size_t>(y + sprite_height) * stride > target.size()) return;
+    uint8_t* const first = target.data() + static_cast<size_t>(y) * stride + x;
+    // Rows of 196 bytes and a stride of 320 keep every row on the word alignment of its first.
+    if (reinterpret_cast<uintptr_t>(first) % 4 == 0 && reinterpret_cast<uintptr_t>(sprite) % 4 == 0) {
+        // Light artwork on black: most words of the sprite are 0 and add nothing.
+        for (int32_t r = 0; r < sprite_height; ++r) {
+            aligned_word* out = reinterpret_cast<aligned_word*>(first + r * stride);
+            const aligned_word* in = reinterpret_cast<const aligned_word*>(sprite + r * sprite_width);
+#pragma GCC unroll 7
+            for (int32_t w = 0; w < sprite_width / 4; ++w) {
+                const uint32_t s = in[w];
+                if (s != 0) out[w] = add_saturated_bytes(out[w], s);
+            }
+        }
+        return;
+    }
     for (int32_t r = 0; r < sprite_height; ++r) {
-        uint8_t* out = target.data() + static_cast<size_t>(y + r) * stride + x;
+        uint8_t* out = first + r * stride;
         const uint8_t* in = sprite + r * sprite_width;
         // A sprite pixel of 0 adds nothing, so every pixel can take the saturating add.
         for (int32_t c = 0; c < sprite_width; ++c)

@@ -12,6 +12,7 @@
 #include "scenes/captions.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
+#include "scenes/image_sequence.h"
 #include "scenes/panorama.h"
 #include "scenes/two_layer_scene.h"
 
@@ -283,6 +284,67 @@ TEST(PixelKernels, CaptionMatchesFormula)
             }
         }
     }
+}
+
+// The sprite as first described: every pixel t + s, 255 where that passes 255.
+void plain_sprite(std::vector<uint8_t>& frame, const uint8_t* sprite, int32_t x, int32_t y)
+{
+    for (int32_t r = 0; r < 120; ++r)
+        for (int32_t c = 0; c < 196; ++c) {
+            uint8_t& t = frame[(y + r) * 320 + x + c];
+            t = static_cast<uint8_t>(std::min(255, t + sprite[r * 196 + c]));
+        }
+}
+
+TEST(PixelKernels, SpriteMatchesFormulaForEveryPairOfBytes)
+{
+    // Every (target, sprite) pair of byte values, 23520 of them per call, at the scene's place.
+    std::vector<uint8_t> sprite(196 * 120);
+    for (int32_t first = 0; first < 65536; first += 196 * 120) {
+        std::vector<uint8_t> frame(64000, 0);
+        for (int32_t i = 0; i < 196 * 120; ++i) {
+            const int32_t k = (first + i) % 65536;
+            sprite[i] = static_cast<uint8_t>(k & 255);
+            frame[(60 + i / 196) * 320 + i % 196] = static_cast<uint8_t>(k >> 8);
+        }
+        std::vector<uint8_t> want = frame;
+        plain_sprite(want, sprite.data(), 0, 60);
+        scenes::sprite_add_pixels(frame, sprite.data(), 0, 60);
+        ASSERT_EQ(differences(frame, want), 0) << "pairs from " << first;
+    }
+}
+
+TEST(PixelKernels, SpriteMatchesFormulaForTheScenesSpritesAndAnyPlace)
+{
+    std::mt19937 rng(21);
+    // Random sprites with runs of black, also one byte off word alignment, and the three stored ones.
+    std::vector<uint8_t> random(196 * 120 + 1);
+    for (size_t i = 0; i < random.size();) {
+        const bool black = rng() % 3 != 0;
+        const size_t run = 1 + rng() % 13;
+        for (size_t k = 0; k < run && i < random.size(); ++k, ++i) random[i] = black ? 0 : static_cast<uint8_t>(rng());
+    }
+    const uint8_t* sprites[] = {assets::sequence_sprite_1, assets::sequence_sprite_2, assets::sequence_sprite_3,
+                                random.data(), random.data() + 1};
+    struct Place {
+        int32_t x, y;
+    };
+    // The scene's place, every word alignment, the frame's corners.
+    const Place places[] = {{0, 60}, {1, 60}, {2, 61}, {3, 0}, {4, 80}, {124, 80}, {123, 7}, {0, 0}};
+    for (const uint8_t* sprite : sprites)
+        for (const Place& at : places) {
+            std::vector<uint8_t> frame = random_bytes(rng, 64000);
+            std::vector<uint8_t> want = frame;
+            plain_sprite(want, sprite, at.x, at.y);
+            scenes::sprite_add_pixels(frame, sprite, at.x, at.y);
+            ASSERT_EQ(differences(frame, want), 0) << "at " << at.x << "," << at.y;
+        }
+    // A target that starts off word alignment.
+    std::vector<uint8_t> frame = random_bytes(rng, 64001);
+    std::vector<uint8_t> want(frame.begin() + 1, frame.end());
+    plain_sprite(want, assets::sequence_sprite_2, 0, 60);
+    scenes::sprite_add_pixels(std::span<uint8_t>(frame).subspan(1), assets::sequence_sprite_2, 0, 60);
+    ASSERT_EQ(differences(std::vector<uint8_t>(frame.begin() + 1, frame.end()), want), 0);
 }
 
 }  // namespace
