@@ -48,6 +48,7 @@ void mark(const char* what)
 int main()
 {
     scenes::glow_setup(320, 200);
+    scenes::gallery_prepare();
     shapes::shape_anim_init();
     core::byteswap_words(assets::spike_ball_mesh, 1718);
     getpid();  // set-up is counted apart

@@ -48,6 +48,35 @@ void BM_GlowApply(benchmark::State& state)
 }
 BENCHMARK(BM_GlowApply)->Arg(80)->Arg(400)->Arg(1000);
 
+// The glow as the gallery runs it: only the stamps that reach the border's clear rectangle.
+void BM_GlowApplyWithinBorder(benchmark::State& state)
+{
+    prepare_once();
+    const std::vector<uint8_t> source = noise(64000, 1);
+    std::vector<uint8_t> target(64000);
+    for (auto _ : state) {
+        target = source;
+        scenes::glow_apply_within(target, source, static_cast<int32_t>(state.range(0)), scenes::gallery_border.clear);
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+BENCHMARK(BM_GlowApplyWithinBorder)->Arg(80)->Arg(400)->Arg(1000);
+
+// The border byte by byte (four clear bytes skipped at once) against its prepared opaque runs.
+void BM_GalleryOverlay(benchmark::State& state)
+{
+    prepare_once();
+    std::vector<uint8_t> frame = noise(64000, 5);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            scenes::gallery_overlay_pass(frame, assets::gallery_overlay);
+        else
+            scenes::overlay_runs_apply(frame, scenes::gallery_border);
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_GalleryOverlay)->Arg(0)->Arg(1);
+
 void BM_DustApply(benchmark::State& state)
 {
     prepare_once();
