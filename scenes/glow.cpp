@@ -224,6 +224,11 @@ void glow_apply_within(std::span<uint8_t> target, std::span<const uint8_t> sourc
     };
 
     // Stamps reaching no pixel of the area are left out: columns x - 3 .. x + 3, rows y0 .. y0 + 6.
+    area.x0 = std::clamp(area.x0, 0, width);
+    area.x1 = std::clamp(area.x1, 0, width);
+    area.y0 = std::clamp(area.y0, 0, height);
+    area.y1 = std::clamp(area.y1, 0, height);
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return;
     const int32_t x_low = area.x0 - 3;
     const int32_t x_high = area.x1 + 2;
     int32_t y0 = -3;

@@ -112,7 +112,8 @@ TEST(GlowStamps, AreaKeepsExactlyTheHalosInsideIt)
     for (auto& b : src) b = static_cast<uint8_t>(rng());
     // The border's clear rectangle, the whole frame, slivers at each side, a single pixel, empty.
     const scenes::GlowArea areas[] = {{34, 26, 286, 174}, {0, 0, 320, 200}, {0, 0, 1, 200},   {319, 0, 320, 200},
-                                      {0, 0, 320, 1},     {0, 199, 320, 200}, {150, 97, 151, 98}, {3, 5, 3, 90}};
+                                      {0, 0, 320, 1},     {0, 199, 320, 200}, {150, 97, 151, 98}, {3, 5, 3, 90},
+                                      {-2147483647 - 1, -5, 2147483647, 2147483647}, {300, 190, 20, 10}};
     for (int32_t level : {40, 300, 900}) {
         std::vector<uint8_t> base(64000);
         for (auto& b : base) b = static_cast<uint8_t>(rng());
@@ -122,8 +123,9 @@ TEST(GlowStamps, AreaKeepsExactlyTheHalosInsideIt)
             std::vector<uint8_t> dst = base;
             scenes::glow_apply_within(dst, src, level, a);
             int32_t wrong = 0;
-            for (int32_t y = a.y0; y < a.y1; ++y)
-                for (int32_t x = a.x0; x < a.x1; ++x) wrong += dst[y * 320 + x] != want[y * 320 + x];
+            // Over the area's part inside the frame.
+            for (int32_t y = std::max(a.y0, 0); y < std::min(a.y1, 200); ++y)
+                for (int32_t x = std::max(a.x0, 0); x < std::min(a.x1, 320); ++x) wrong += dst[y * 320 + x] != want[y * 320 + x];
             ASSERT_EQ(wrong, 0) << "level " << level << " area " << a.x0 << "," << a.y0 << " " << a.x1 << "," << a.y1;
         }
     }
