@@ -40,8 +40,91 @@ inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
 constexpr int32_t empty_left = 100000000;
 constexpr int32_t empty_right = -100000000;
 constexpr int32_t last_x16 = 320 * 65536 - 1;      // 20971519
-constexpr int32_t last_column_x16 = 319 * 65536;   // 20905984
 constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
+
+// Meshes whose projected vertices all lie within these bounds take the direct triangle walk
+// below: there no 32-bit sum can wrap, and every edge position x * 65536 stays strictly inside
+// the span table's empty-row markers, so the walk gives what the span table would. Other meshes
+// (vertices beside or behind the eye) go through the span table.
+constexpr int32_t direct_xy_limit = 1500;
+constexpr int32_t direct_z_limit = 1 << 29;
+
+// a / width rounded toward zero, for widths 2 .. 320 (a reciprocal, no division).
+inline int32_t divide_by_width(int32_t a, int32_t width)
+{
+    const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+    const uint32_t q = core::divide_unsigned_small(magnitude, static_cast<uint32_t>(width));
+    return a < 0 ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
+}
+
+// The depth-tested pixels of one span: width >= 1 columns from zp / op, depth z at the first
+// column rising by step per column. The shade index is bits 10 to 17 of -z; u carries -z shifted
+// left by 14, so that the index is one shift folded into the table load. One, two, then four
+// pixels at a time.
+__attribute__((always_inline)) inline void draw_span(int32_t* __restrict zp, uint8_t* __restrict op, int32_t width, int32_t z, int32_t step,
+                      const uint8_t* __restrict shade)
+{
+    uint32_t u = (0u - static_cast<uint32_t>(z)) << 14;
+    const uint32_t du = (0u - static_cast<uint32_t>(step)) << 14;
+#define MORLAVEX_MESH_PIXEL(k)               \
+    do {                                     \
+        if (z > zp[k]) {                     \
+            op[k] = shade[u >> 24];          \
+            zp[k] = z;                       \
+        }                                    \
+        z = wadd(z, step);                   \
+        u += du;                             \
+    } while (0)
+    if (width & 1) {
+        MORLAVEX_MESH_PIXEL(0);
+        ++zp;
+        ++op;
+    }
+    if (width & 2) {
+        MORLAVEX_MESH_PIXEL(0);
+        MORLAVEX_MESH_PIXEL(1);
+        zp += 2;
+        op += 2;
+    }
+    for (int32_t n = width >> 2; n > 0; --n) {
+        MORLAVEX_MESH_PIXEL(0);
+        MORLAVEX_MESH_PIXEL(1);
+        MORLAVEX_MESH_PIXEL(2);
+        MORLAVEX_MESH_PIXEL(3);
+        zp += 4;
+        op += 4;
+    }
+#undef MORLAVEX_MESH_PIXEL
+}
+
+// One row of a triangle from its left end (lx, lz) to its right end (rx, rz), lx <= rx, x in
+// 16.16 pixels. With Clip the ends may lie outside the screen: the row is skipped when wholly
+// beside it, and otherwise cut to columns 0 .. 319, the depth still starting at the left end's
+// own depth. Without Clip both ends lie within columns 0 .. 319.
+template <bool Clip>
+inline void draw_row(int32_t lx, int32_t lz, int32_t rx, int32_t rz, int32_t* zrow, uint8_t* orow,
+                     const uint8_t* shade)
+{
+    int32_t xl, xr;
+    if constexpr (Clip) {
+        if (rx < 0 || lx > last_x16) return;
+        xl = lx < 0 ? 0 : lx >> 16;
+        xr = rx > last_x16 ? screen_width - 1 : rx >> 16;
+    } else {
+        xl = lx >> 16;
+        xr = rx >> 16;
+    }
+    // lx <= rx, so xl <= xr: every row that reaches the screen has at least one pixel.
+    const int32_t last = xr - xl;
+    if (last == 0) {  // one pixel: its depth step is never used, so nothing to divide
+        if (lz > zrow[xl]) {
+            orow[xl] = shade[((0u - static_cast<uint32_t>(lz)) << 14) >> 24];
+            zrow[xl] = lz;
+        }
+        return;
+    }
+    draw_span(zrow + xl, orow + xl, last + 1, lz, divide_by_width(wsub(rz, lz), last + 1), shade);
+}
 
 // Walks one edge through the span table (rows ys..ye, both ends included).
 void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
@@ -80,37 +163,159 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
     }
 }
 
-void fill_row(RenderState& st, int32_t y, std::span<uint8_t> target, ShadeTable shade)
+// Fills rows top .. bottom (on screen) from the span table.
+template <bool Clip>
+void fill_from_table(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer, uint8_t* target,
+                     const uint8_t* shade)
 {
-    int32_t left = st.span_left_x[y];
-    int32_t right = st.span_right_x[y];
-    if (right < 0 || left > last_x16) return;
-    if (left < 0) left = 0;
-    if (right > last_x16) right = last_column_x16;
-    const int32_t xl = left / 65536;
-    const int32_t xr = right / 65536;
-    if (xr < xl) return;
-    const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
-    // The depth starts at the left end's own depth even when the span was clipped at column 0.
-    int32_t z = st.span_left_z[y];
-    int32_t* depth = st.zbuffer.data() + y * screen_width;
-    uint8_t* pixels = target.data() + y * screen_width;
-    // The shade index is bits 10 to 17 of -z; -z is kept beside z so that it costs one subtraction
-    // and a shift folded into the load.
-    uint32_t neg_z = 0u - static_cast<uint32_t>(z);
-    const uint32_t u_step = static_cast<uint32_t>(step);
-    int32_t* __restrict d = depth + xl;
-    uint8_t* __restrict out = pixels + xl;
-    const uint8_t* shade_data = shade.data();
-    for (int32_t n = xr - xl + 1; n > 0; --n) {
-        if (z > *d) {
-            *out = shade_data[(neg_z << 14) >> 24];
-            *d = z;
+    int32_t* zrow = zbuffer + top * screen_width;
+    uint8_t* orow = target + top * screen_width;
+    for (int32_t row = top; row <= bottom; ++row) {
+        draw_row<Clip>(st.span_left_x[row], st.span_left_z[row], st.span_right_x[row], st.span_right_z[row], zrow,
+                       orow, shade);
+        zrow += screen_width;
+        orow += screen_width;
+    }
+}
+
+// A face through the span table as the edge walk leaves it: reset its rows, walk the edges 0-1,
+// 1-2, 2-0, fill the rows. Any vertex positions, with the 32-bit wrap-around they imply.
+void draw_face_walking_edges(RenderState& st, const int32_t (&x)[3], const int32_t (&y)[3], const int32_t (&z)[3],
+                             int32_t top, int32_t bottom, int32_t* zbuffer, uint8_t* target, const uint8_t* shade)
+{
+    for (int32_t row = top; row <= bottom; ++row) {
+        st.span_left_x[row] = empty_left;
+        st.span_right_x[row] = empty_right;
+    }
+    walk_edge(st, x[0], y[0], z[0], x[1], y[1], z[1]);
+    walk_edge(st, x[1], y[1], z[1], x[2], y[2], z[2]);
+    walk_edge(st, x[2], y[2], z[2], x[0], y[0], z[0]);
+    // Rows no edge touched keep right x = empty_right and are skipped; in the others left x is the
+    // least and right x the greatest position seen, so left x <= right x.
+    fill_from_table<true>(st, top, bottom, zbuffer, target, shade);
+}
+
+// An edge of the direct walk: x (16.16) and depth at its upper end and their steps per row, and
+// its place in the walk order 0-1, 1-2, 2-0 (which of two edges at the same x gives the depth).
+struct Edge {
+    int32_t x, z, step_x, step_z, y, order;
+};
+
+inline Edge make_edge(int32_t xs, int32_t ys, int32_t zs, int32_t xe, int32_t ye, int32_t ze, int32_t order)
+{
+    const int32_t rows = ye - ys;
+    return {xs * 65536, zs, core::divide_any((xe - xs) * 65536, rows), core::divide_any(ze - zs, rows), ys, order};
+}
+
+// The edge's x and depth at a row between its ends: its upper end plus whole steps, exactly as
+// stepping row by row gives them.
+inline int32_t x_at(const Edge& e, int32_t row) { return e.x + (row - e.y) * e.step_x; }
+inline int32_t z_at(const Edge& e, int32_t row) { return e.z + (row - e.y) * e.step_z; }
+
+// Span table rows first .. last (on screen) between edge l, left on every one of them (ties
+// included), and edge r.
+void set_rows(RenderState& st, const Edge& l, const Edge& r, int32_t first, int32_t last)
+{
+    int32_t lx = x_at(l, first), lz = z_at(l, first), rx = x_at(r, first), rz = z_at(r, first);
+    const int32_t lsx = l.step_x, lsz = l.step_z, rsx = r.step_x, rsz = r.step_z;
+    for (int32_t row = first; row <= last; ++row) {
+        st.span_left_x[row] = lx;
+        st.span_left_z[row] = lz;
+        st.span_right_x[row] = rx;
+        st.span_right_z[row] = rz;
+        lx = wadd(lx, lsx);
+        lz = wadd(lz, lsz);
+        rx = wadd(rx, rsx);
+        rz = wadd(rz, rsz);
+    }
+}
+
+// Span table rows first .. last between edges p (earlier in the walk order) and q, which may
+// cross: the left end is the lesser x, the right end the greater, and at equal x both ends come
+// from p, as the walk's strict tests leave them.
+void set_rows_crossing(RenderState& st, const Edge& p, const Edge& q, int32_t first, int32_t last)
+{
+    int32_t px = x_at(p, first), pz = z_at(p, first), qx = x_at(q, first), qz = z_at(q, first);
+    for (int32_t row = first; row <= last; ++row) {
+        const bool p_left = px <= qx, p_right = px >= qx;
+        st.span_left_x[row] = p_left ? px : qx;
+        st.span_left_z[row] = p_left ? pz : qz;
+        st.span_right_x[row] = p_right ? px : qx;
+        st.span_right_z[row] = p_right ? pz : qz;
+        px = wadd(px, p.step_x);
+        pz = wadd(pz, p.step_z);
+        qx = wadd(qx, q.step_x);
+        qz = wadd(qz, q.step_z);
+    }
+}
+
+// The face's rows straight from its vertices, with the span table content the edge walk gives:
+// vertices sorted by row into top, middle and bottom; the rows above the middle one lie between
+// the edges top-middle and top-bottom, the rows below it between middle-bottom and top-bottom;
+// at the middle row, where up to three edges end or pass, they are taken in walk order with the
+// walk's strict tests.
+void set_face_rows(RenderState& st, const int32_t (&x)[3], const int32_t (&y)[3], const int32_t (&z)[3])
+{
+    int32_t t = 0, m = 1, b = 2;
+    if (y[m] < y[t]) std::swap(t, m);
+    if (y[b] < y[m]) {
+        std::swap(m, b);
+        if (y[m] < y[t]) std::swap(t, m);
+    }
+    // The edge opposite vertex k is walked (k + 1) mod 3-th: 1-2 is opposite 0, 2-0 opposite 1, 0-1 opposite 2.
+    constexpr int32_t opposite_order[3] = {1, 2, 0};
+    const int32_t yt = y[t], ym = y[m], yb = y[b];
+    const Edge tb = make_edge(x[t], yt, z[t], x[b], yb, z[b], opposite_order[m]);
+    Edge tm{}, mb{};
+    if (yt < ym) {
+        tm = make_edge(x[t], yt, z[t], x[m], ym, z[m], opposite_order[b]);
+        // Above the middle row both edges leave the top vertex, so their order is that of their steps.
+        const int32_t first = std::max(yt, 0), last = std::min(ym - 1, screen_height - 1);
+        if (first <= last) {
+            const Edge& p = tm.order < tb.order ? tm : tb;
+            if (tm.step_x < tb.step_x)
+                set_rows(st, tm, tb, first, last);
+            else if (tm.step_x > tb.step_x)
+                set_rows(st, tb, tm, first, last);
+            else
+                set_rows(st, p, p, first, last);
         }
-        ++d;
-        ++out;
-        z = wadd(z, step);
-        neg_z -= u_step;
+    }
+    if (ym < yb) mb = make_edge(x[m], ym, z[m], x[b], yb, z[b], opposite_order[t]);
+    if (ym >= 0 && ym < screen_height) {
+        // The middle row: top-middle ends here, middle-bottom starts here, top-bottom passes.
+        int32_t ex[3], ez[3];
+        bool on[3] = {false, false, false};
+        ex[tb.order] = x_at(tb, ym), ez[tb.order] = z_at(tb, ym), on[tb.order] = true;
+        if (yt < ym) ex[tm.order] = x_at(tm, ym), ez[tm.order] = z_at(tm, ym), on[tm.order] = true;
+        if (ym < yb) ex[mb.order] = mb.x, ez[mb.order] = mb.z, on[mb.order] = true;
+        int32_t lx = empty_left, rx = empty_right;
+        for (int32_t k = 0; k < 3; ++k) {
+            if (!on[k]) continue;
+            if (ex[k] < lx) lx = ex[k], st.span_left_x[ym] = ex[k], st.span_left_z[ym] = ez[k];
+            if (ex[k] > rx) rx = ex[k], st.span_right_x[ym] = ex[k], st.span_right_z[ym] = ez[k];
+        }
+    }
+    if (ym < yb) {
+        // Below the middle row the edges start apart and may cross near the bottom (their steps
+        // are rounded): their x difference is linear in the row, so one sign at both ends holds
+        // throughout; zero at both ends is zero throughout, and then top-bottom or middle-bottom,
+        // whichever is walked first, gives both ends.
+        const int32_t first = std::max(ym + 1, 0), last = std::min(yb, screen_height - 1);
+        if (first <= last) {
+            const int32_t d0 = x_at(mb, first) - x_at(tb, first);
+            const int32_t d1 = x_at(mb, last) - x_at(tb, last);
+            const Edge& p = mb.order < tb.order ? mb : tb;
+            const Edge& q = mb.order < tb.order ? tb : mb;
+            if (d0 < 0 && d1 < 0)
+                set_rows(st, mb, tb, first, last);
+            else if (d0 > 0 && d1 > 0)
+                set_rows(st, tb, mb, first, last);
+            else if (d0 == 0 && d1 == 0)
+                set_rows(st, p, p, first, last);
+            else
+                set_rows_crossing(st, p, q, first, last);
+        }
     }
 }
 
@@ -159,6 +364,7 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
 
     // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
     // every face using that vertex is skipped, instead of dividing by zero.
+    bool direct = true;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t x = mesh.vertices[3 * i];
         const int32_t y = mesh.vertices[3 * i + 1];
@@ -171,13 +377,22 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
             st.projected_x[i] = 0;
             st.projected_y[i] = 0;
             st.projected_z[i] = invalid_depth;
+            direct = false;
             continue;
         }
         const int32_t d = tz < 0 ? -tz : tz;
-        st.projected_x[i] = wadd(safe_div(wmul(600, tx), d), 160);
-        st.projected_y[i] = wadd(safe_div(wmul(-600, ty), d), 100);
+        const int32_t sx = wadd(safe_div(wmul(600, tx), d), 160);
+        const int32_t sy = wadd(safe_div(wmul(-600, ty), d), 100);
+        st.projected_x[i] = sx;
+        st.projected_y[i] = sy;
+        if (d > direct_z_limit || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
+            sy > direct_xy_limit)
+            direct = false;
     }
 
+    int32_t* const zbuffer = st.zbuffer.data();
+    uint8_t* const pixels = target.data();
+    const uint8_t* const shade_data = shade.data();
     for (int32_t f = 0; f < mesh.face_count; ++f) {
         const int32_t* face = mesh.faces + 3 * f;
         const uint32_t i0 = static_cast<uint32_t>(face[0]);
@@ -185,29 +400,30 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
         const uint32_t i2 = static_cast<uint32_t>(face[2]);
         const uint32_t count = static_cast<uint32_t>(n);
         if (i0 >= count || i1 >= count || i2 >= count) continue;
-        const int32_t z0 = st.projected_z[i0], z1 = st.projected_z[i1], z2 = st.projected_z[i2];
-        if (z0 == invalid_depth || z1 == invalid_depth || z2 == invalid_depth) continue;
-        const int32_t x0 = st.projected_x[i0], y0 = st.projected_y[i0];
-        const int32_t x1 = st.projected_x[i1], y1 = st.projected_y[i1];
-        const int32_t x2 = st.projected_x[i2], y2 = st.projected_y[i2];
+        const int32_t z[3] = {st.projected_z[i0], st.projected_z[i1], st.projected_z[i2]};
+        if (!direct && (z[0] == invalid_depth || z[1] == invalid_depth || z[2] == invalid_depth)) continue;
+        const int32_t x[3] = {st.projected_x[i0], st.projected_x[i1], st.projected_x[i2]};
+        const int32_t y[3] = {st.projected_y[i0], st.projected_y[i1], st.projected_y[i2]};
 
         // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        const int32_t cross = wsub(wmul(wsub(x2, x0), wsub(y1, y0)), wmul(wsub(x1, x0), wsub(y2, y0)));
+        const int32_t cross =
+            wsub(wmul(wsub(x[2], x[0]), wsub(y[1], y[0])), wmul(wsub(x[1], x[0]), wsub(y[2], y[0])));
         if (cross <= 0) continue;
 
-        int32_t top = std::min({y0, y1, y2});
-        int32_t bottom = std::max({y0, y1, y2});
+        const int32_t top = std::min({y[0], y[1], y[2]});
+        const int32_t bottom = std::max({y[0], y[1], y[2]});
         if (top > screen_height - 1 || bottom < 0) continue;
-        top = std::max(top, 0);
-        bottom = std::min(bottom, screen_height - 1);
-        for (int32_t y = top; y <= bottom; ++y) {
-            st.span_left_x[y] = empty_left;
-            st.span_right_x[y] = empty_right;
+        const int32_t first = std::max(top, 0), last = std::min(bottom, screen_height - 1);
+        if (!direct) {
+            draw_face_walking_edges(st, x, y, z, first, last, zbuffer, pixels, shade_data);
+            continue;
         }
-        walk_edge(st, x0, y0, z0, x1, y1, z1);
-        walk_edge(st, x1, y1, z1, x2, y2, z2);
-        walk_edge(st, x2, y2, z2, x0, y0, z0);
-        for (int32_t y = top; y <= bottom; ++y) fill_row(st, y, target, shade);
+        set_face_rows(st, x, y, z);
+        if (std::min({x[0], x[1], x[2]}) >= 0 && std::max({x[0], x[1], x[2]}) < screen_width)
+            // Every edge position lies between its ends' x, so no row needs cutting at the sides.
+            fill_from_table<false>(st, first, last, zbuffer, pixels, shade_data);
+        else
+            fill_from_table<true>(st, first, last, zbuffer, pixels, shade_data);
     }
 }
 

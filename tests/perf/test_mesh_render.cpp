@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "assets/catalog.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
+#include "scenes/gallery.h"
+#include "scenes/panorama.h"
 
 namespace plain {
 
@@ -240,6 +244,214 @@ TEST(MeshRender, MatchesThePlainRasteriser)
         }
     }
     EXPECT_GT(drawn, 100000);
+}
+
+// Both renderers draw into their own frame and depth buffer, which start equal and must stay so
+// draw after draw; the span tables too, as they hold each row of the last face drawn.
+class MeshPair : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        render3d_reset();
+        plain::plain_state = render_state;
+        fast.assign(64000, 0);
+        plain_frame.assign(64000, 0);
+        for (int32_t i = 0; i < 64000; ++i) fast[i] = plain_frame[i] = static_cast<uint8_t>(i * 7);
+        for (int32_t k = 0; k < 256; ++k) shade_bytes[k] = static_cast<uint8_t>(rng());
+    }
+    void clear()
+    {
+        zbuffer_clear();
+        plain::plain_state.zbuffer = render_state.zbuffer;
+    }
+    // Draws with both; false (and a failure naming what differs) when they disagree.
+    bool draw(const Mesh& mesh, const std::string& what)
+    {
+        const ShadeTable shade(shade_bytes.data(), 256);
+        mesh_render(mesh, fast, shade);
+        plain::plain_mesh_render(mesh, plain_frame, shade);
+        int32_t pixels = 0, depths = 0, spans = 0;
+        for (int32_t i = 0; i < 64000; ++i) {
+            pixels += fast[i] != plain_frame[i];
+            depths += render_state.zbuffer[i] != plain::plain_state.zbuffer[i];
+        }
+        const RenderState& p = plain::plain_state;
+        for (int32_t y = 0; y < 200; ++y)
+            spans += render_state.span_left_x[y] != p.span_left_x[y] || render_state.span_right_x[y] != p.span_right_x[y] ||
+                     render_state.span_left_z[y] != p.span_left_z[y] || render_state.span_right_z[y] != p.span_right_z[y];
+        EXPECT_EQ(pixels, 0) << what;
+        EXPECT_EQ(depths, 0) << what;
+        EXPECT_EQ(spans, 0) << what;
+        return pixels == 0 && depths == 0 && spans == 0;
+    }
+    int64_t drawn_depths() const
+    {
+        int64_t n = 0;
+        for (int32_t z : render_state.zbuffer) n += z != zbuffer_far;
+        return n;
+    }
+
+    std::mt19937 rng{2026};
+    std::vector<uint8_t> fast, plain_frame;
+    std::array<uint8_t, 256> shade_bytes{};
+};
+
+// A vertex that the identity transform puts exactly on screen pixel (sx, sy) at depth -600 * m
+// (m up to a few hundred keeps the coordinates within the mesh limits): x' * 600 / |z'| = (sx - 160) exactly.
+std::array<int32_t, 3> on_pixel(int32_t sx, int32_t sy, int32_t m) { return {(sx - 160) * m, (100 - sy) * m, -600 * m}; }
+
+// One mesh of triangles given by screen corners, each face as listed.
+struct Triangles {
+    std::vector<int32_t> words{0, 0};
+    void add(std::array<int32_t, 3> a, std::array<int32_t, 3> b, std::array<int32_t, 3> c)
+    {
+        std::vector<int32_t> v(words.begin() + 1, words.begin() + 1 + 3 * words[0]);
+        std::vector<int32_t> f(words.begin() + 2 + 3 * words[0], words.end());
+        const int32_t n = words[0];
+        for (const auto& p : {a, b, c}) v.insert(v.end(), p.begin(), p.end());
+        f.insert(f.end(), {n, n + 1, n + 2});
+        words.assign(1, n + 3);
+        words.insert(words.end(), v.begin(), v.end());
+        words.push_back(static_cast<int32_t>(f.size() / 3));
+        words.insert(words.end(), f.begin(), f.end());
+    }
+    Mesh view() const { return mesh_view({reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4}); }
+};
+
+TEST_F(MeshPair, RandomTrianglesAcrossEveryScreenSide)
+{
+    // Corners up to 400 pixels beyond each side, depths between 100 and 200 steps, every face
+    // in its three rotations (each edge walked first once) and both windings.
+    for (int32_t round = 0; round < 60; ++round) {
+        clear();
+        Triangles mesh;
+        for (int32_t k = 0; k < 55; ++k) {  // 990 vertices
+            std::array<int32_t, 3> c[3];
+            const int32_t size = k % 3 == 0 ? 1200 : k % 3 == 1 ? 120 : 14;
+            const int32_t cx = static_cast<int32_t>(rng() % 1120) - 400, cy = static_cast<int32_t>(rng() % 1000) - 400;
+            for (auto& v : c)
+                v = on_pixel(cx + static_cast<int32_t>(rng() % size) - size / 2, cy + static_cast<int32_t>(rng() % size) - size / 2,
+                             100 + static_cast<int32_t>(rng() % 100));
+            for (int32_t r = 0; r < 3; ++r) {
+                mesh.add(c[r], c[(r + 1) % 3], c[(r + 2) % 3]);
+                mesh.add(c[r], c[(r + 2) % 3], c[(r + 1) % 3]);
+            }
+        }
+        ASSERT_TRUE(draw(mesh.view(), "round " + std::to_string(round)));
+    }
+    EXPECT_GT(drawn_depths(), 1000);
+}
+
+TEST_F(MeshPair, EdgesMeetingAtEqualXWithDifferentDepths)
+{
+    // Row counts that divide 65536 make edge ends exact, so the two edges into the bottom corner
+    // (and the two out of the middle row) meet at one x; the depth steps do not divide, so they
+    // meet there with different depths, and the edge walked first must give both span ends.
+    const int32_t rows[] = {1, 2, 4, 8, 16, 32, 64};
+    for (int32_t a : rows)
+        for (int32_t b : rows) {
+            clear();
+            Triangles mesh;
+            for (int32_t dx : {-37, -5, 0, 3, 41}) {
+                const auto top = on_pixel(150 + dx, 20, 103);
+                const auto middle = on_pixel(100, 20 + a, 171);
+                const auto bottom = on_pixel(170, 20 + a + b, 130);
+                for (int32_t r = 0; r < 3; ++r) {
+                    const std::array<int32_t, 3> c[3] = {top, middle, bottom};
+                    mesh.add(c[r], c[(r + 1) % 3], c[(r + 2) % 3]);
+                    mesh.add(c[r], c[(r + 2) % 3], c[(r + 1) % 3]);
+                }
+            }
+            ASSERT_TRUE(draw(mesh.view(), "rows " + std::to_string(a) + " and " + std::to_string(b)));
+            EXPECT_GT(drawn_depths(), 0);
+        }
+}
+
+TEST_F(MeshPair, EdgesOfOneStepAndEdgesMeetingOnTheirLastRow)
+{
+    // Found by search over the rounded steps: tall thin faces whose two edges out of the top
+    // corner have the same x step although the corners are not in line, so they share x on
+    // every row down to the middle one; and faces whose edges into the bottom corner come apart
+    // below the middle row and meet again at exactly one x on the last row, or meet on the
+    // first row below the middle one and part.
+    const int32_t corners[][6] = {
+        {94, -298, 102, 17, 105, 135}, {37, -85, 56, 243, 60, 312}, {235, -231, 240, 31, 247, 398},
+        {119, -324, 92, 32, 76, 243}, {158, -284, 134, 32, 172, 185}, {123, 142, 150, 158, 129, 174},
+        {142, -109, 136, -2, 156, 192}, {323, -230, 344, 58, 311, 154}, {307, -204, 343, -106, 305, 145},
+        {14, 24, 157, 25, 170, 93}, {95, 40, 98, 71, 135, 199}, {292, 24, 201, 97, 102, 103},
+        {78, -1150, 80, -59, 81, 1}, {262, -1338, 263, -50, 264, 1}};
+    for (const auto& c : corners) {
+        for (const auto& m : {std::array<int32_t, 3>{150, 150, 150}, std::array<int32_t, 3>{101, 187, 143},
+                                      std::array<int32_t, 3>{193, 120, 111}}) {
+            clear();
+            Triangles mesh;
+            const std::array<int32_t, 3> v[3] = {on_pixel(c[0], c[1], m[0]), on_pixel(c[2], c[3], m[1]),
+                                                 on_pixel(c[4], c[5], m[2])};
+            for (int32_t r = 0; r < 3; ++r) {
+                mesh.add(v[r], v[(r + 1) % 3], v[(r + 2) % 3]);
+                mesh.add(v[r], v[(r + 2) % 3], v[(r + 1) % 3]);
+            }
+            ASSERT_TRUE(draw(mesh.view(), "corners " + std::to_string(c[0]) + "," + std::to_string(c[1])));
+            EXPECT_GT(drawn_depths(), 0);
+        }
+    }
+}
+
+TEST_F(MeshPair, SharedEdgesAtEqualDepth)
+{
+    // A grid of squares split into triangles, all at one depth then tilted: neighbours share
+    // edges and depths, so the face drawn first keeps the shared pixels.
+    for (int32_t tilt : {0, 1, 3}) {
+        clear();
+        Triangles mesh;
+        for (int32_t gy = 0; gy < 6; ++gy)
+            for (int32_t gx = 0; gx < 9; ++gx) {
+                const int32_t x0 = -20 + gx * 41, y0 = -15 + gy * 41;
+                auto v = [&](int32_t x, int32_t y) { return on_pixel(x, y, 120 + tilt * (x + y) / 16); };
+                mesh.add(v(x0, y0), v(x0, y0 + 41), v(x0 + 41, y0 + 41));
+                mesh.add(v(x0, y0), v(x0 + 41, y0 + 41), v(x0 + 41, y0));
+                mesh.add(v(x0 + 41, y0), v(x0, y0), v(x0, y0 + 41));
+            }
+        ASSERT_TRUE(draw(mesh.view(), "tilt " + std::to_string(tilt)));
+        EXPECT_GT(drawn_depths(), 50000);
+    }
+}
+
+TEST_F(MeshPair, SpikeBallsAtThePanoramasPlaces)
+{
+    std::vector<int32_t> ball(assets::spike_ball_mesh_size / 4);
+    for (size_t i = 0; i < ball.size(); ++i) {
+        const uint8_t* b = assets::spike_ball_mesh + 4 * i;
+        ball[i] = static_cast<int32_t>(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
+    }
+    const Mesh mesh = mesh_view({reinterpret_cast<const uint8_t*>(ball.data()), ball.size() * 4});
+    ASSERT_EQ(mesh.face_count, 380);
+    for (int32_t e = 0; e < 120000; e += 613) {
+        clear();
+        scenes::panorama_place_first_ball(e);
+        ASSERT_TRUE(draw(mesh, "first ball, e = " + std::to_string(e)));
+        scenes::panorama_place_second_ball(e);
+        ASSERT_TRUE(draw(mesh, "second ball, e = " + std::to_string(e)));
+    }
+    EXPECT_GT(drawn_depths(), 20000);
+}
+
+TEST_F(MeshPair, GlyphsAtTheGallerysPlaces)
+{
+    const std::pair<const uint8_t*, size_t> glyphs[5] = {
+        {assets::glyph_mesh_1, assets::glyph_mesh_1_size}, {assets::glyph_mesh_4, assets::glyph_mesh_4_size},
+        {assets::glyph_mesh_2, assets::glyph_mesh_2_size}, {assets::glyph_mesh_3, assets::glyph_mesh_3_size},
+        {assets::glyph_mesh_1, assets::glyph_mesh_1_size}};
+    for (int32_t t = 0; t < 60000; t += 733) {
+        clear();
+        for (int32_t j = 0; j < 5; ++j) {
+            const Mesh mesh = mesh_view({glyphs[j].first, glyphs[j].second});
+            ASSERT_GT(mesh.face_count, 0);
+            scenes::gallery_place_glyph(j, t, t + 151000);
+            ASSERT_TRUE(draw(mesh, "glyph " + std::to_string(j) + ", t = " + std::to_string(t)));
+        }
+    }
+    EXPECT_GT(drawn_depths(), 1000);
 }
 
 }  // namespace
