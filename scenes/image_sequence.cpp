@@ -56,10 +56,13 @@ void sprite_add_pixels(std::span<uint8_t> target, const uint8_t* sprite, int32_t
         for (int32_t r = 0; r < sprite_height; ++r) {
             aligned_word* out = reinterpret_cast<aligned_word*>(first + r * stride);
             const aligned_word* in = reinterpret_cast<const aligned_word*>(sprite + r * sprite_width);
+            // 49 words a row, seven at a time.
+            for (int32_t w = 0; w < sprite_width / 4; w += 7, in += 7, out += 7) {
 #pragma GCC unroll 7
-            for (int32_t w = 0; w < sprite_width / 4; ++w) {
-                const uint32_t s = in[w];
-                if (s != 0) out[w] = add_saturated_bytes(out[w], s);
+                for (int32_t k = 0; k < 7; ++k) {
+                    const uint32_t s = in[k];
+                    if (s != 0) out[k] = add_saturated_bytes(out[k], s);
+                }
             }
         }
         return;
