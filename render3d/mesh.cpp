@@ -42,12 +42,25 @@ constexpr int32_t empty_right = -100000000;
 constexpr int32_t last_x16 = 320 * 65536 - 1;      // 20971519
 constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
 
-// Meshes whose projected vertices all lie within these bounds take the direct triangle walk
-// below: there no 32-bit sum can wrap, and every edge position x * 65536 stays strictly inside
-// the span table's empty-row markers, so the walk gives what the span table would. Other meshes
-// (vertices beside or behind the eye) go through the span table.
+// Meshes whose projected vertices all lie within these bounds take the direct triangle walk and
+// the fast row fill below: there no 32-bit sum can wrap, every edge position x * 65536 stays
+// strictly inside the span table's empty-row markers (so the walk gives what the edge walk
+// would), and every depth lies in front of the viewer and nearer than 64 units (-z < 2^22), which
+// the fill's shade lookup and width division rely on. Other meshes (vertices far beside, behind
+// or far in front of the viewer) go through the edge walk and the plain fill.
 constexpr int32_t direct_xy_limit = 1500;
-constexpr int32_t direct_z_limit = 1 << 29;
+constexpr int32_t direct_depth_limit = 1 << 22;
+
+// inverse_width[w] = ceil(2^32 / w). For 0 <= n < 2^23 and 2 <= w <= 320,
+// floor(n x inverse_width[w] / 2^32) = floor(n / w) with no correction: with e = w x
+// inverse_width[w] - 2^32 < w, the product overshoots n / w by n x e / (w x 2^32) < 1 / w.
+constexpr std::array<uint32_t, screen_width + 1> make_inverse_widths()
+{
+    std::array<uint32_t, screen_width + 1> r{};
+    for (uint32_t w = 2; w <= screen_width; ++w) r[w] = 0xffffffffu / w + 1;
+    return r;
+}
+constexpr std::array<uint32_t, screen_width + 1> inverse_width = make_inverse_widths();
 
 // a / width rounded toward zero, for widths 2 .. 320 (a reciprocal, no division).
 inline int32_t divide_by_width(int32_t a, int32_t width)
@@ -160,6 +173,85 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
         }
         x = wadd(x, step_x);
         z = wadd(z, step_z);
+    }
+}
+
+// The fast row fill of faces taken directly (depths -2^22 < z < 0): rows top .. bottom from the
+// span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
+// the index needs no mask and no running copy of -z. The span's depth step divides a difference
+// below 2^22 by a width up to 320, exact through inverse_width. Within a row the pixels left
+// over from whole blocks of eight come first, entered part-way down a run of seven (the pointers
+// moved past them so the offsets are fixed), then the blocks.
+template <bool Clip>
+__attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer, uint8_t* target)
+{
+    const uint8_t* const shades = st.depth_shades;
+    int32_t* zrow = zbuffer + top * screen_width;
+    uint8_t* orow = target + top * screen_width;
+    for (int32_t row = top; row <= bottom; ++row, zrow += screen_width, orow += screen_width) {
+        int32_t lx = st.span_left_x[row];
+        int32_t rx = st.span_right_x[row];
+        int32_t xl, xr;
+        if constexpr (Clip) {
+            if (rx < 0 || lx > last_x16) continue;
+            xl = lx < 0 ? 0 : lx >> 16;
+            xr = rx > last_x16 ? screen_width - 1 : rx >> 16;
+        } else {
+            xl = lx >> 16;
+            xr = rx >> 16;
+        }
+        int32_t z = st.span_left_z[row];
+        int32_t* __restrict zp = zrow + xl;
+        uint8_t* __restrict op = orow + xl;
+        const int32_t last = xr - xl;  // >= 0, as lx <= rx
+        if (last == 0) {  // one pixel: no depth step needed
+            if (z > *zp) {
+                *op = shades[(0u - static_cast<uint32_t>(z)) >> 10];
+                *zp = z;
+            }
+            continue;
+        }
+        const int32_t width = last + 1;
+        // The step rounds toward zero: the magnitude is divided and the sign put back.
+        const int32_t dz = st.span_right_z[row] - z;
+        const uint32_t sign = static_cast<uint32_t>(dz >> 31);
+        const uint32_t magnitude = (static_cast<uint32_t>(dz) ^ sign) - sign;
+        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_width[width]) >> 32);
+        const int32_t step = static_cast<int32_t>((q ^ sign) - sign);
+#define MORLAVEX_MESH_PIXEL(k)                                        \
+    do {                                                              \
+        if (z > zp[k]) {                                              \
+            op[k] = shades[(0u - static_cast<uint32_t>(z)) >> 10];    \
+            zp[k] = z;                                                \
+        }                                                             \
+        z += step;                                                    \
+    } while (0)
+        // The first pass takes 1 to 8 pixels, entering the run of eight part-way; the pointers
+        // are moved past its pixels so that the run's offsets (-8 .. -1) are fixed.
+        const int32_t first = ((width - 1) & 7) + 1;
+        int32_t passes = (width - 1) >> 3;
+        zp += first;
+        op += first;
+        switch (first) {
+            case 8:
+                do {
+                    MORLAVEX_MESH_PIXEL(-8);
+                    [[fallthrough]];
+                    case 7: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
+                    case 6: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
+                    case 5: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
+                    case 4: MORLAVEX_MESH_PIXEL(-4); [[fallthrough]];
+                    case 3: MORLAVEX_MESH_PIXEL(-3); [[fallthrough]];
+                    case 2: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
+                    case 1: MORLAVEX_MESH_PIXEL(-1);
+                    if (passes-- == 0) break;
+                    zp += 8;
+                    op += 8;
+                } while (true);
+                break;
+            default: break;
+        }
+#undef MORLAVEX_MESH_PIXEL
     }
 }
 
@@ -385,11 +477,15 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
         const int32_t sy = wadd(safe_div(wmul(-600, ty), d), 100);
         st.projected_x[i] = sx;
         st.projected_y[i] = sy;
-        if (d > direct_z_limit || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
+        if (tz <= -direct_depth_limit || tz > 0 || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
             sy > direct_xy_limit)
             direct = false;
     }
 
+    if (direct && (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade.data(), 256) != 0)) {
+        for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade.data(), 256);
+        st.depth_shades = st.depth_shade.data();
+    }
     int32_t* const zbuffer = st.zbuffer.data();
     uint8_t* const pixels = target.data();
     const uint8_t* const shade_data = shade.data();
@@ -421,9 +517,9 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
         set_face_rows(st, x, y, z);
         if (std::min({x[0], x[1], x[2]}) >= 0 && std::max({x[0], x[1], x[2]}) < screen_width)
             // Every edge position lies between its ends' x, so no row needs cutting at the sides.
-            fill_from_table<false>(st, first, last, zbuffer, pixels, shade_data);
+            fill_rows_fast<false>(st, first, last, zbuffer, pixels);
         else
-            fill_from_table<true>(st, first, last, zbuffer, pixels, shade_data);
+            fill_rows_fast<true>(st, first, last, zbuffer, pixels);
     }
 }
 
@@ -433,6 +529,8 @@ void render3d_reset()
     RenderState& st = render_state;
     for (auto* table : {&st.projected_x, &st.projected_y, &st.projected_z}) table->fill(0);
     for (auto* table : {&st.span_left_x, &st.span_right_x, &st.span_left_z, &st.span_right_z}) table->fill(0);
+    st.depth_shade.fill(0);
+    st.depth_shades = nullptr;
     zbuffer_clear();
 }
 

@@ -428,6 +428,8 @@ TEST_F(MeshPair, SpikeBallsAtThePanoramasPlaces)
     ASSERT_EQ(mesh.face_count, 380);
     for (int32_t e = 0; e < 120000; e += 613) {
         clear();
+        // A new shade table each frame, as the scene refills its own.
+        for (auto& v : shade_bytes) v = static_cast<uint8_t>(rng());
         scenes::panorama_place_first_ball(e);
         ASSERT_TRUE(draw(mesh, "first ball, e = " + std::to_string(e)));
         scenes::panorama_place_second_ball(e);
