@@ -51,7 +51,8 @@ constexpr int32_t invalid_depth = 0;               // marks a vertex the project
 constexpr int32_t direct_xy_limit = 1500;
 constexpr int32_t direct_depth_limit = 1 << 22;
 
-// inverse_width[w] = ceil(2^32 / w). For 0 <= n < 2^23 and 2 <= w <= 320,
+// inverse_width[w] = ceil(2^32 / w) (0 for w = 1, whose quotient is never used). For
+// 0 <= n < 2^23 and 2 <= w <= 320,
 // floor(n x inverse_width[w] / 2^32) = floor(n / w) with no correction: with e = w x
 // inverse_width[w] - 2^32 < w, the product overshoots n / w by n x e / (w x 2^32) < 1 / w.
 constexpr std::array<uint32_t, screen_width + 1> make_inverse_widths()
@@ -178,19 +179,26 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
 
 // The fast row fill of faces taken directly (depths -2^22 < z < 0): rows top .. bottom from the
 // span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
-// the index needs no mask and no running copy of -z. The span's depth step divides a difference
-// below 2^22 by a width up to 320, exact through inverse_width. Within a row the pixels left
-// over from whole blocks of eight come first, entered part-way down a run of seven (the pointers
-// moved past them so the offsets are fixed), then the blocks.
+// the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
+// exact through inverse_width; a one-pixel span never uses its step, so it takes the same path
+// with step 0. The pixels go in passes of eight, the first pass taking 1 to 8 of them by
+// entering the run part-way, with the pointers moved past its pixels so the offsets are fixed.
 template <bool Clip>
-__attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer, uint8_t* target)
+__attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer,
+                                              uint8_t* target)
 {
     const uint8_t* const shades = st.depth_shades;
     int32_t* zrow = zbuffer + top * screen_width;
     uint8_t* orow = target + top * screen_width;
-    for (int32_t row = top; row <= bottom; ++row, zrow += screen_width, orow += screen_width) {
-        int32_t lx = st.span_left_x[row];
-        int32_t rx = st.span_right_x[row];
+    const int32_t* left_x = st.span_left_x.data() + top;
+    const int32_t* const end = st.span_left_x.data() + bottom + 1;
+    // The other three columns of the span table at fixed distances from the left x column.
+    const std::ptrdiff_t right_x = st.span_right_x.data() - st.span_left_x.data();
+    const std::ptrdiff_t left_z = st.span_left_z.data() - st.span_left_x.data();
+    const std::ptrdiff_t right_z = st.span_right_z.data() - st.span_left_x.data();
+    for (; left_x != end; ++left_x, zrow += screen_width, orow += screen_width) {
+        const int32_t lx = *left_x;
+        const int32_t rx = left_x[right_x];
         int32_t xl, xr;
         if constexpr (Clip) {
             if (rx < 0 || lx > last_x16) continue;
@@ -200,24 +208,18 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
             xl = lx >> 16;
             xr = rx >> 16;
         }
-        int32_t z = st.span_left_z[row];
-        int32_t* __restrict zp = zrow + xl;
-        uint8_t* __restrict op = orow + xl;
-        const int32_t last = xr - xl;  // >= 0, as lx <= rx
-        if (last == 0) {  // one pixel: no depth step needed
-            if (z > *zp) {
-                *op = shades[(0u - static_cast<uint32_t>(z)) >> 10];
-                *zp = z;
-            }
-            continue;
-        }
-        const int32_t width = last + 1;
+        const uint32_t last = static_cast<uint32_t>(xr - xl);  // lx <= rx, so xl <= xr
+        int32_t z = left_x[left_z];
         // The step rounds toward zero: the magnitude is divided and the sign put back.
-        const int32_t dz = st.span_right_z[row] - z;
+        const int32_t dz = left_x[right_z] - z;
         const uint32_t sign = static_cast<uint32_t>(dz >> 31);
         const uint32_t magnitude = (static_cast<uint32_t>(dz) ^ sign) - sign;
-        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_width[width]) >> 32);
+        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_width[last + 1]) >> 32);
         const int32_t step = static_cast<int32_t>((q ^ sign) - sign);
+        const uint32_t lead = last & 7;  // the first pass has lead + 1 pixels
+        uint32_t passes = last >> 3;     // further passes of eight
+        int32_t* __restrict zp = zrow + xl + lead + 1;
+        uint8_t* __restrict op = orow + xl + lead + 1;
 #define MORLAVEX_MESH_PIXEL(k)                                        \
     do {                                                              \
         if (z > zp[k]) {                                              \
@@ -226,30 +228,24 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
         }                                                             \
         z += step;                                                    \
     } while (0)
-        // The first pass takes 1 to 8 pixels, entering the run of eight part-way; the pointers
-        // are moved past its pixels so that the run's offsets (-8 .. -1) are fixed.
-        const int32_t first = ((width - 1) & 7) + 1;
-        int32_t passes = (width - 1) >> 3;
-        zp += first;
-        op += first;
-        switch (first) {
-            case 8:
+        switch (lead) {
+            case 7:
                 do {
                     MORLAVEX_MESH_PIXEL(-8);
                     [[fallthrough]];
-                    case 7: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
-                    case 6: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
-                    case 5: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
-                    case 4: MORLAVEX_MESH_PIXEL(-4); [[fallthrough]];
-                    case 3: MORLAVEX_MESH_PIXEL(-3); [[fallthrough]];
-                    case 2: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
-                    case 1: MORLAVEX_MESH_PIXEL(-1);
+                    case 6: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
+                    case 5: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
+                    case 4: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
+                    case 3: MORLAVEX_MESH_PIXEL(-4); [[fallthrough]];
+                    case 2: MORLAVEX_MESH_PIXEL(-3); [[fallthrough]];
+                    case 1: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
+                    case 0: MORLAVEX_MESH_PIXEL(-1);
                     if (passes-- == 0) break;
                     zp += 8;
                     op += 8;
                 } while (true);
                 break;
-            default: break;
+            default: __builtin_unreachable();
         }
 #undef MORLAVEX_MESH_PIXEL
     }
@@ -287,128 +283,153 @@ void draw_face_walking_edges(RenderState& st, const int32_t (&x)[3], const int32
     fill_from_table<true>(st, top, bottom, zbuffer, target, shade);
 }
 
-// An edge of the direct walk: x (16.16) and depth at its upper end and their steps per row, and
-// its place in the walk order 0-1, 1-2, 2-0 (which of two edges at the same x gives the depth).
-struct Edge {
-    int32_t x, z, step_x, step_z, y, order;
-};
-
-inline Edge make_edge(int32_t xs, int32_t ys, int32_t zs, int32_t xe, int32_t ye, int32_t ze, int32_t order)
+// The steps per row of an edge rows >= 1 rows tall that moves dx pixels (|dx| <= 3000) and dz
+// in depth: dx x 65536 / rows and dz / rows, rounded toward zero, as the edge walk divides.
+inline void edge_steps(int32_t dx, int32_t dz, int32_t rows, int32_t& step_x, int32_t& step_z)
 {
-    const int32_t rows = ye - ys;
-    return {xs * 65536, zs, core::divide_any((xe - xs) * 65536, rows), core::divide_any(ze - zs, rows), ys, order};
-}
-
-// The edge's x and depth at a row between its ends: its upper end plus whole steps, exactly as
-// stepping row by row gives them.
-inline int32_t x_at(const Edge& e, int32_t row) { return e.x + (row - e.y) * e.step_x; }
-inline int32_t z_at(const Edge& e, int32_t row) { return e.z + (row - e.y) * e.step_z; }
-
-// Span table rows first .. last (on screen) between edge l, left on every one of them (ties
-// included), and edge r.
-void set_rows(RenderState& st, const Edge& l, const Edge& r, int32_t first, int32_t last)
-{
-    int32_t lx = x_at(l, first), lz = z_at(l, first), rx = x_at(r, first), rz = z_at(r, first);
-    const int32_t lsx = l.step_x, lsz = l.step_z, rsx = r.step_x, rsz = r.step_z;
-    for (int32_t row = first; row <= last; ++row) {
-        st.span_left_x[row] = lx;
-        st.span_left_z[row] = lz;
-        st.span_right_x[row] = rx;
-        st.span_right_z[row] = rz;
-        lx = wadd(lx, lsx);
-        lz = wadd(lz, lsz);
-        rx = wadd(rx, rsx);
-        rz = wadd(rz, rsz);
+    if (rows <= core::small_div_limit) {
+        step_x = core::divide_small(dx * 65536, rows);
+        step_z = core::divide_small(dz, rows);
+    } else {
+        step_x = dx * 65536 / rows;
+        step_z = dz / rows;
     }
 }
 
-// Span table rows first .. last between edges p (earlier in the walk order) and q, which may
-// cross: the left end is the lesser x, the right end the greater, and at equal x both ends come
-// from p, as the walk's strict tests leave them.
-void set_rows_crossing(RenderState& st, const Edge& p, const Edge& q, int32_t first, int32_t last)
+// Span table rows first .. last (on screen, first <= last) from a left end at (lx, lz) and a
+// right end at (rx, rz) on the first row, each moving by its steps per row.
+inline void set_rows(RenderState& st, int32_t first, int32_t last, int32_t lx, int32_t lz, int32_t lsx, int32_t lsz,
+                     int32_t rx, int32_t rz, int32_t rsx, int32_t rsz)
 {
-    int32_t px = x_at(p, first), pz = z_at(p, first), qx = x_at(q, first), qz = z_at(q, first);
+    int32_t* row = st.span_left_x.data() + first;
+    int32_t* const end = st.span_left_x.data() + last + 1;
+    const std::ptrdiff_t right_x = st.span_right_x.data() - st.span_left_x.data();
+    const std::ptrdiff_t left_z = st.span_left_z.data() - st.span_left_x.data();
+    const std::ptrdiff_t right_z = st.span_right_z.data() - st.span_left_x.data();
+    do {
+        row[0] = lx;
+        row[left_z] = lz;
+        row[right_x] = rx;
+        row[right_z] = rz;
+        lx += lsx;
+        lz += lsz;
+        rx += rsx;
+        rz += rsz;
+    } while (++row != end);
+}
+
+// Span table rows first .. last between two edges that may cross there: p, earlier in the walk
+// order, at (px, pz) on the first row, and q at (qx, qz). The left end is the lesser x, the right
+// end the greater, and at equal x both ends come from p, as the walk's strict tests leave them.
+__attribute__((noinline)) void set_rows_crossing(RenderState& st, int32_t first, int32_t last, int32_t px,
+                                                 int32_t pz, int32_t psx, int32_t psz, int32_t qx, int32_t qz,
+                                                 int32_t qsx, int32_t qsz)
+{
     for (int32_t row = first; row <= last; ++row) {
         const bool p_left = px <= qx, p_right = px >= qx;
         st.span_left_x[row] = p_left ? px : qx;
         st.span_left_z[row] = p_left ? pz : qz;
         st.span_right_x[row] = p_right ? px : qx;
         st.span_right_z[row] = p_right ? pz : qz;
-        px = wadd(px, p.step_x);
-        pz = wadd(pz, p.step_z);
-        qx = wadd(qx, q.step_x);
-        qz = wadd(qz, q.step_z);
+        px += psx;
+        pz += psz;
+        qx += qsx;
+        qz += qsz;
     }
 }
 
-// The face's rows straight from its vertices, with the span table content the edge walk gives:
-// vertices sorted by row into top, middle and bottom; the rows above the middle one lie between
-// the edges top-middle and top-bottom, the rows below it between middle-bottom and top-bottom;
-// at the middle row, where up to three edges end or pass, they are taken in walk order with the
-// walk's strict tests.
-void set_face_rows(RenderState& st, const int32_t (&x)[3], const int32_t (&y)[3], const int32_t (&z)[3])
+// A face whose vertices are all within the direct limits, from its vertex indices: its span
+// table rows straight from the vertices, with the content the edge walk gives, then its rows
+// filled. The vertices are sorted by row into top, middle and bottom; the rows above the middle
+// one lie between the edges top-middle and top-bottom, the rows below it between middle-bottom and
+// top-bottom; at the middle row, where up to three edges end or pass, they are taken in walk
+// order (0-1, 1-2, 2-0) with the walk's strict tests. The face reaches the screen's rows.
+__attribute__((noinline)) void draw_face_direct(RenderState& st, uint32_t i0, uint32_t i1, uint32_t i2,
+                                                uint8_t* target)
 {
-    int32_t t = 0, m = 1, b = 2;
-    if (y[m] < y[t]) std::swap(t, m);
-    if (y[b] < y[m]) {
+    // A corner: its projected position and depth, and the walk order of the edge opposite it
+    // (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1 opposite 2 and first).
+    struct Corner {
+        int32_t x, y, z, opposite;
+    };
+    Corner t{st.projected_x[i0], st.projected_y[i0], st.projected_z[i0], 1};
+    Corner m{st.projected_x[i1], st.projected_y[i1], st.projected_z[i1], 2};
+    Corner b{st.projected_x[i2], st.projected_y[i2], st.projected_z[i2], 0};
+    const bool clip = std::min({t.x, m.x, b.x}) < 0 || std::max({t.x, m.x, b.x}) > screen_width - 1;
+    if (m.y < t.y) std::swap(t, m);
+    if (b.y < m.y) {
         std::swap(m, b);
-        if (y[m] < y[t]) std::swap(t, m);
+        if (m.y < t.y) std::swap(t, m);
     }
-    // The edge opposite vertex k is walked (k + 1) mod 3-th: 1-2 is opposite 0, 2-0 opposite 1, 0-1 opposite 2.
-    constexpr int32_t opposite_order[3] = {1, 2, 0};
-    const int32_t yt = y[t], ym = y[m], yb = y[b];
-    const Edge tb = make_edge(x[t], yt, z[t], x[b], yb, z[b], opposite_order[m]);
-    Edge tm{}, mb{};
-    if (yt < ym) {
-        tm = make_edge(x[t], yt, z[t], x[m], ym, z[m], opposite_order[b]);
-        // Above the middle row both edges leave the top vertex, so their order is that of their steps.
-        const int32_t first = std::max(yt, 0), last = std::min(ym - 1, screen_height - 1);
+    const int32_t xt = t.x * 65536, xm = m.x * 65536;
+    int32_t tb_sx, tb_sz;  // top-bottom, walked m.opposite-th; t.y < b.y as the face has area
+    edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb_sx, tb_sz);
+    int32_t tm_sx = 0, tm_sz = 0, mb_sx = 0, mb_sz = 0;
+    if (t.y < m.y) {
+        edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm_sx, tm_sz);
+        // Above the middle row both edges leave the top corner, so their order is that of their
+        // steps; with equal steps they share x on every row and the one walked first gives both ends.
+        const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, screen_height - 1);
         if (first <= last) {
-            const Edge& p = tm.order < tb.order ? tm : tb;
-            if (tm.step_x < tb.step_x)
-                set_rows(st, tm, tb, first, last);
-            else if (tm.step_x > tb.step_x)
-                set_rows(st, tb, tm, first, last);
+            const int32_t k = first - t.y;
+            const int32_t tmx = xt + k * tm_sx, tmz = t.z + k * tm_sz, tbx = xt + k * tb_sx, tbz = t.z + k * tb_sz;
+            if (tm_sx < tb_sx)
+                set_rows(st, first, last, tmx, tmz, tm_sx, tm_sz, tbx, tbz, tb_sx, tb_sz);
+            else if (tm_sx > tb_sx)
+                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tmx, tmz, tm_sx, tm_sz);
+            else if (b.opposite < m.opposite)  // top-middle walked first
+                set_rows(st, first, last, tmx, tmz, tm_sx, tm_sz, tmx, tmz, tm_sx, tm_sz);
             else
-                set_rows(st, p, p, first, last);
+                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tbx, tbz, tb_sx, tb_sz);
         }
     }
-    if (ym < yb) mb = make_edge(x[m], ym, z[m], x[b], yb, z[b], opposite_order[t]);
-    if (ym >= 0 && ym < screen_height) {
-        // The middle row: top-middle ends here, middle-bottom starts here, top-bottom passes.
-        int32_t ex[3], ez[3];
-        bool on[3] = {false, false, false};
-        ex[tb.order] = x_at(tb, ym), ez[tb.order] = z_at(tb, ym), on[tb.order] = true;
-        if (yt < ym) ex[tm.order] = x_at(tm, ym), ez[tm.order] = z_at(tm, ym), on[tm.order] = true;
-        if (ym < yb) ex[mb.order] = mb.x, ez[mb.order] = mb.z, on[mb.order] = true;
-        int32_t lx = empty_left, rx = empty_right;
-        for (int32_t k = 0; k < 3; ++k) {
-            if (!on[k]) continue;
-            if (ex[k] < lx) lx = ex[k], st.span_left_x[ym] = ex[k], st.span_left_z[ym] = ez[k];
-            if (ex[k] > rx) rx = ex[k], st.span_right_x[ym] = ex[k], st.span_right_z[ym] = ez[k];
-        }
+    if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb_sx, mb_sz);
+    if (m.y >= 0 && m.y < screen_height) {
+        // The middle row: top-bottom passes, top-middle ends, middle-bottom starts. The left end
+        // is the least x, of equal ones the edge walked first; the right end likewise the greatest.
+        const int32_t k = m.y - t.y;
+        int32_t lx = xt + k * tb_sx, lz = t.z + k * tb_sz, lo = m.opposite;
+        int32_t rx = lx, rz = lz, ro = lo;
+        auto take = [&](int32_t x, int32_t z, int32_t order) {
+            if (x < lx || (x == lx && order < lo)) lx = x, lz = z, lo = order;
+            if (x > rx || (x == rx && order < ro)) rx = x, rz = z, ro = order;
+        };
+        if (t.y < m.y) take(xt + k * tm_sx, t.z + k * tm_sz, b.opposite);
+        if (m.y < b.y) take(xm, m.z, t.opposite);
+        st.span_left_x[m.y] = lx;
+        st.span_left_z[m.y] = lz;
+        st.span_right_x[m.y] = rx;
+        st.span_right_z[m.y] = rz;
     }
-    if (ym < yb) {
+    if (m.y < b.y) {
         // Below the middle row the edges start apart and may cross near the bottom (their steps
         // are rounded): their x difference is linear in the row, so one sign at both ends holds
-        // throughout; zero at both ends is zero throughout, and then top-bottom or middle-bottom,
-        // whichever is walked first, gives both ends.
-        const int32_t first = std::max(ym + 1, 0), last = std::min(yb, screen_height - 1);
+        // throughout, and zero at both ends is zero throughout.
+        const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, screen_height - 1);
         if (first <= last) {
-            const int32_t d0 = x_at(mb, first) - x_at(tb, first);
-            const int32_t d1 = x_at(mb, last) - x_at(tb, last);
-            const Edge& p = mb.order < tb.order ? mb : tb;
-            const Edge& q = mb.order < tb.order ? tb : mb;
+            const int32_t km = first - m.y, kt = first - t.y, n = last - first;
+            const int32_t mbx = xm + km * mb_sx, mbz = m.z + km * mb_sz, tbx = xt + kt * tb_sx, tbz = t.z + kt * tb_sz;
+            const int32_t d0 = mbx - tbx, d1 = d0 + n * (mb_sx - tb_sx);
+            const bool mb_first = t.opposite < m.opposite;
             if (d0 < 0 && d1 < 0)
-                set_rows(st, mb, tb, first, last);
+                set_rows(st, first, last, mbx, mbz, mb_sx, mb_sz, tbx, tbz, tb_sx, tb_sz);
             else if (d0 > 0 && d1 > 0)
-                set_rows(st, tb, mb, first, last);
+                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
+            else if (d0 == 0 && d1 == 0 && mb_first)
+                set_rows(st, first, last, mbx, mbz, mb_sx, mb_sz, mbx, mbz, mb_sx, mb_sz);
             else if (d0 == 0 && d1 == 0)
-                set_rows(st, p, p, first, last);
+                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tbx, tbz, tb_sx, tb_sz);
+            else if (mb_first)
+                set_rows_crossing(st, first, last, mbx, mbz, mb_sx, mb_sz, tbx, tbz, tb_sx, tb_sz);
             else
-                set_rows_crossing(st, p, q, first, last);
+                set_rows_crossing(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
         }
     }
+    const int32_t top = std::max(t.y, 0), bottom = std::min(b.y, screen_height - 1);
+    if (clip)
+        fill_rows_fast<true>(st, top, bottom, st.zbuffer.data(), target);
+    else  // every edge position lies between its ends' x, so no row needs cutting at the sides
+        fill_rows_fast<false>(st, top, bottom, st.zbuffer.data(), target);
 }
 
 }  // namespace
@@ -486,40 +507,36 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
         for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade.data(), 256);
         st.depth_shades = st.depth_shade.data();
     }
-    int32_t* const zbuffer = st.zbuffer.data();
     uint8_t* const pixels = target.data();
-    const uint8_t* const shade_data = shade.data();
-    for (int32_t f = 0; f < mesh.face_count; ++f) {
-        const int32_t* face = mesh.faces + 3 * f;
+    const uint32_t count = static_cast<uint32_t>(n);
+    const int32_t* face = mesh.faces;
+    for (int32_t f = 0; f < mesh.face_count; ++f, face += 3) {
         const uint32_t i0 = static_cast<uint32_t>(face[0]);
         const uint32_t i1 = static_cast<uint32_t>(face[1]);
         const uint32_t i2 = static_cast<uint32_t>(face[2]);
-        const uint32_t count = static_cast<uint32_t>(n);
         if (i0 >= count || i1 >= count || i2 >= count) continue;
-        const int32_t z[3] = {st.projected_z[i0], st.projected_z[i1], st.projected_z[i2]};
-        if (!direct && (z[0] == invalid_depth || z[1] == invalid_depth || z[2] == invalid_depth)) continue;
-        const int32_t x[3] = {st.projected_x[i0], st.projected_x[i1], st.projected_x[i2]};
-        const int32_t y[3] = {st.projected_y[i0], st.projected_y[i1], st.projected_y[i2]};
+        if (!direct && (st.projected_z[i0] == invalid_depth || st.projected_z[i1] == invalid_depth ||
+                        st.projected_z[i2] == invalid_depth))
+            continue;
+        const int32_t x0 = st.projected_x[i0], y0 = st.projected_y[i0];
+        const int32_t x1 = st.projected_x[i1], y1 = st.projected_y[i1];
+        const int32_t x2 = st.projected_x[i2], y2 = st.projected_y[i2];
 
         // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        const int32_t cross =
-            wsub(wmul(wsub(x[2], x[0]), wsub(y[1], y[0])), wmul(wsub(x[1], x[0]), wsub(y[2], y[0])));
+        const int32_t cross = wsub(wmul(wsub(x2, x0), wsub(y1, y0)), wmul(wsub(x1, x0), wsub(y2, y0)));
         if (cross <= 0) continue;
 
-        const int32_t top = std::min({y[0], y[1], y[2]});
-        const int32_t bottom = std::max({y[0], y[1], y[2]});
+        const int32_t top = std::min({y0, y1, y2});
+        const int32_t bottom = std::max({y0, y1, y2});
         if (top > screen_height - 1 || bottom < 0) continue;
-        const int32_t first = std::max(top, 0), last = std::min(bottom, screen_height - 1);
-        if (!direct) {
-            draw_face_walking_edges(st, x, y, z, first, last, zbuffer, pixels, shade_data);
-            continue;
+        if (direct) {
+            draw_face_direct(st, i0, i1, i2, pixels);
+        } else {
+            const int32_t x[3] = {x0, x1, x2}, y[3] = {y0, y1, y2};
+            const int32_t z[3] = {st.projected_z[i0], st.projected_z[i1], st.projected_z[i2]};
+            draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, screen_height - 1),
+                                    st.zbuffer.data(), pixels, shade.data());
         }
-        set_face_rows(st, x, y, z);
-        if (std::min({x[0], x[1], x[2]}) >= 0 && std::max({x[0], x[1], x[2]}) < screen_width)
-            // Every edge position lies between its ends' x, so no row needs cutting at the sides.
-            fill_rows_fast<false>(st, first, last, zbuffer, pixels);
-        else
-            fill_rows_fast<true>(st, first, last, zbuffer, pixels);
     }
 }
 

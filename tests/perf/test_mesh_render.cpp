@@ -380,19 +380,23 @@ TEST_F(MeshPair, EdgesOfOneStepAndEdgesMeetingOnTheirLastRow)
         {142, -109, 136, -2, 156, 192}, {323, -230, 344, 58, 311, 154}, {307, -204, 343, -106, 305, 145},
         {14, 24, 157, 25, 170, 93}, {95, 40, 98, 71, 135, 199}, {292, 24, 201, 97, 102, 103},
         {78, -1150, 80, -59, 81, 1}, {262, -1338, 263, -50, 264, 1}};
-    for (const auto& c : corners) {
-        for (const auto& m : {std::array<int32_t, 3>{150, 150, 150}, std::array<int32_t, 3>{101, 187, 143},
-                                      std::array<int32_t, 3>{193, 120, 111}}) {
-            clear();
-            Triangles mesh;
-            const std::array<int32_t, 3> v[3] = {on_pixel(c[0], c[1], m[0]), on_pixel(c[2], c[3], m[1]),
-                                                 on_pixel(c[4], c[5], m[2])};
-            for (int32_t r = 0; r < 3; ++r) {
-                mesh.add(v[r], v[(r + 1) % 3], v[(r + 2) % 3]);
-                mesh.add(v[r], v[(r + 2) % 3], v[(r + 1) % 3]);
+    for (const auto& original : corners) {
+        for (const bool mirror : {false, true}) {
+            int32_t c[6];  // mirrored left to right too, so each case meets from both sides
+            for (int32_t k = 0; k < 6; ++k) c[k] = mirror && k % 2 == 0 ? 319 - original[k] : original[k];
+            for (const auto& m : {std::array<int32_t, 3>{150, 150, 150}, std::array<int32_t, 3>{101, 187, 143},
+                                  std::array<int32_t, 3>{193, 120, 111}}) {
+                clear();
+                Triangles mesh;
+                const std::array<int32_t, 3> v[3] = {on_pixel(c[0], c[1], m[0]), on_pixel(c[2], c[3], m[1]),
+                                                     on_pixel(c[4], c[5], m[2])};
+                for (int32_t r = 0; r < 3; ++r) {
+                    mesh.add(v[r], v[(r + 1) % 3], v[(r + 2) % 3]);
+                    mesh.add(v[r], v[(r + 2) % 3], v[(r + 1) % 3]);
+                }
+                ASSERT_TRUE(draw(mesh.view(), "corners " + std::to_string(c[0]) + "," + std::to_string(c[1])));
+                EXPECT_GT(drawn_depths(), 0);
             }
-            ASSERT_TRUE(draw(mesh.view(), "corners " + std::to_string(c[0]) + "," + std::to_string(c[1])));
-            EXPECT_GT(drawn_depths(), 0);
         }
     }
 }
