@@ -343,24 +343,27 @@ __attribute__((noinline)) void set_rows_crossing(RenderState& st, int32_t first,
 // filled. The vertices are sorted by row into top, middle and bottom; the rows above the middle
 // one lie between the edges top-middle and top-bottom, the rows below it between middle-bottom and
 // top-bottom; at the middle row, where up to three edges end or pass, they are taken in walk
-// order (0-1, 1-2, 2-0) with the walk's strict tests. The face reaches the screen's rows.
-__attribute__((noinline)) void draw_face_direct(RenderState& st, uint32_t i0, uint32_t i1, uint32_t i2,
-                                                uint8_t* target)
+// order (0-1, 1-2, 2-0) with the walk's strict tests. A face wholly above or below the screen
+// changes nothing.
+__attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderState::ProjectedVertex& v0,
+                                                const RenderState::ProjectedVertex& v1,
+                                                const RenderState::ProjectedVertex& v2, uint8_t* target)
 {
     // A corner: its projected position and depth, and the walk order of the edge opposite it
     // (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1 opposite 2 and first).
     struct Corner {
         int32_t x, y, z, opposite;
     };
-    Corner t{st.projected_x[i0], st.projected_y[i0], st.projected_z[i0], 1};
-    Corner m{st.projected_x[i1], st.projected_y[i1], st.projected_z[i1], 2};
-    Corner b{st.projected_x[i2], st.projected_y[i2], st.projected_z[i2], 0};
+    Corner t{v0.x, v0.y, v0.z, 1};
+    Corner m{v1.x, v1.y, v1.z, 2};
+    Corner b{v2.x, v2.y, v2.z, 0};
     const bool clip = std::min({t.x, m.x, b.x}) < 0 || std::max({t.x, m.x, b.x}) > screen_width - 1;
     if (m.y < t.y) std::swap(t, m);
     if (b.y < m.y) {
         std::swap(m, b);
         if (m.y < t.y) std::swap(t, m);
     }
+    if (t.y > screen_height - 1 || b.y < 0) return;  // wholly above or below the screen
     const int32_t xt = t.x * 65536, xm = m.x * 65536;
     int32_t tb_sx, tb_sz;  // top-bottom, walked m.opposite-th; t.y < b.y as the face has area
     edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb_sx, tb_sz);
@@ -432,6 +435,50 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, uint32_t i0, ui
         fill_rows_fast<false>(st, top, bottom, st.zbuffer.data(), target);
 }
 
+// The faces of a mesh whose vertices are all within the direct limits (so all valid).
+__attribute__((noinline)) void draw_faces_direct(RenderState& st, const Mesh& mesh, uint8_t* target)
+{
+    const uint32_t count = static_cast<uint32_t>(mesh.vertex_count);
+    const RenderState::ProjectedVertex* const projected = st.projected.data();
+    const int32_t* face = mesh.faces;
+    const int32_t* const end = face + 3 * mesh.face_count;
+    for (; face != end; face += 3) {
+        const uint32_t i0 = static_cast<uint32_t>(face[0]);
+        const uint32_t i1 = static_cast<uint32_t>(face[1]);
+        const uint32_t i2 = static_cast<uint32_t>(face[2]);
+        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        const RenderState::ProjectedVertex &v0 = projected[i0], &v1 = projected[i1], &v2 = projected[i2];
+        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
+        if ((v2.x - v0.x) * (v1.y - v0.y) - (v1.x - v0.x) * (v2.y - v0.y) <= 0) continue;
+        draw_face_direct(st, v0, v1, v2, target);
+    }
+}
+
+// The faces of any mesh through the edge walk, with the wrap-around of 32-bit arithmetic.
+__attribute__((noinline)) void draw_faces_walking_edges(RenderState& st, const Mesh& mesh, uint8_t* target,
+                                                        const uint8_t* shade)
+{
+    const uint32_t count = static_cast<uint32_t>(mesh.vertex_count);
+    for (int32_t f = 0; f < mesh.face_count; ++f) {
+        const int32_t* face = mesh.faces + 3 * f;
+        const uint32_t i0 = static_cast<uint32_t>(face[0]);
+        const uint32_t i1 = static_cast<uint32_t>(face[1]);
+        const uint32_t i2 = static_cast<uint32_t>(face[2]);
+        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        const RenderState::ProjectedVertex &v0 = st.projected[i0], &v1 = st.projected[i1], &v2 = st.projected[i2];
+        if (v0.z == invalid_depth || v1.z == invalid_depth || v2.z == invalid_depth) continue;
+        const int32_t x[3] = {v0.x, v1.x, v2.x}, y[3] = {v0.y, v1.y, v2.y}, z[3] = {v0.z, v1.z, v2.z};
+        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
+        const int32_t cross = wsub(wmul(wsub(x[2], x[0]), wsub(y[1], y[0])), wmul(wsub(x[1], x[0]), wsub(y[2], y[0])));
+        if (cross <= 0) continue;
+        const int32_t top = std::min({y[0], y[1], y[2]});
+        const int32_t bottom = std::max({y[0], y[1], y[2]});
+        if (top > screen_height - 1 || bottom < 0) continue;
+        draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, screen_height - 1), st.zbuffer.data(),
+                                target, shade);
+    }
+}
+
 }  // namespace
 
 Mesh mesh_view(std::span<const uint8_t> record)
@@ -485,58 +532,38 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
         const int32_t tx = wadd(wadd(wadd(term(x, m[0]), term(y, m[1])), term(z, m[2])), wmul(16, m[3]));
         const int32_t ty = wadd(wadd(wadd(term(x, m[4]), term(y, m[5])), term(z, m[6])), wmul(16, m[7]));
         const int32_t tz = wadd(wadd(wadd(term(x, m[8]), term(y, m[9])), term(z, m[10])), wmul(16, m[11]));
-        st.projected_z[i] = tz;
         if (tz == invalid_depth || tz == INT32_MIN) {
-            st.projected_x[i] = 0;
-            st.projected_y[i] = 0;
-            st.projected_z[i] = invalid_depth;
+            st.projected[i] = {0, 0, invalid_depth};
             direct = false;
             continue;
         }
-        const int32_t d = tz < 0 ? -tz : tz;
-        const int32_t sx = wadd(safe_div(wmul(600, tx), d), 160);
-        const int32_t sy = wadd(safe_div(wmul(-600, ty), d), 100);
-        st.projected_x[i] = sx;
-        st.projected_y[i] = sy;
+        // Both coordinates divide by d = |z'| through one reciprocal r = floor((2^32 - 1) / d):
+        // floor(a x r / 2^32) is floor(a / d) or one less (d x r >= 2^32 - d), so one correction
+        // step makes it exact; the sign is put back afterwards, rounding toward zero.
+        const uint32_t d = tz < 0 ? 0u - static_cast<uint32_t>(tz) : static_cast<uint32_t>(tz);
+        const uint32_t r = 0xffffffffu / d;
+        auto divide = [d, r](int32_t a) {
+            const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+            uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * r) >> 32);
+            if (magnitude - q * d >= d) ++q;
+            return a < 0 ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
+        };
+        const int32_t sx = wadd(divide(wmul(600, tx)), 160);
+        const int32_t sy = wadd(divide(wmul(-600, ty)), 100);
+        st.projected[i] = {sx, sy, tz};
         if (tz <= -direct_depth_limit || tz > 0 || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
             sy > direct_xy_limit)
             direct = false;
     }
 
-    if (direct && (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade.data(), 256) != 0)) {
-        for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade.data(), 256);
-        st.depth_shades = st.depth_shade.data();
-    }
-    uint8_t* const pixels = target.data();
-    const uint32_t count = static_cast<uint32_t>(n);
-    const int32_t* face = mesh.faces;
-    for (int32_t f = 0; f < mesh.face_count; ++f, face += 3) {
-        const uint32_t i0 = static_cast<uint32_t>(face[0]);
-        const uint32_t i1 = static_cast<uint32_t>(face[1]);
-        const uint32_t i2 = static_cast<uint32_t>(face[2]);
-        if (i0 >= count || i1 >= count || i2 >= count) continue;
-        if (!direct && (st.projected_z[i0] == invalid_depth || st.projected_z[i1] == invalid_depth ||
-                        st.projected_z[i2] == invalid_depth))
-            continue;
-        const int32_t x0 = st.projected_x[i0], y0 = st.projected_y[i0];
-        const int32_t x1 = st.projected_x[i1], y1 = st.projected_y[i1];
-        const int32_t x2 = st.projected_x[i2], y2 = st.projected_y[i2];
-
-        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        const int32_t cross = wsub(wmul(wsub(x2, x0), wsub(y1, y0)), wmul(wsub(x1, x0), wsub(y2, y0)));
-        if (cross <= 0) continue;
-
-        const int32_t top = std::min({y0, y1, y2});
-        const int32_t bottom = std::max({y0, y1, y2});
-        if (top > screen_height - 1 || bottom < 0) continue;
-        if (direct) {
-            draw_face_direct(st, i0, i1, i2, pixels);
-        } else {
-            const int32_t x[3] = {x0, x1, x2}, y[3] = {y0, y1, y2};
-            const int32_t z[3] = {st.projected_z[i0], st.projected_z[i1], st.projected_z[i2]};
-            draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, screen_height - 1),
-                                    st.zbuffer.data(), pixels, shade.data());
+    if (direct) {
+        if (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade.data(), 256) != 0) {
+            for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade.data(), 256);
+            st.depth_shades = st.depth_shade.data();
         }
+        draw_faces_direct(st, mesh, target.data());
+    } else {
+        draw_faces_walking_edges(st, mesh, target.data(), shade.data());
     }
 }
 
@@ -544,7 +571,7 @@ void render3d_reset()
 {
     matrix_identity();
     RenderState& st = render_state;
-    for (auto* table : {&st.projected_x, &st.projected_y, &st.projected_z}) table->fill(0);
+    st.projected.fill({0, 0, 0});
     for (auto* table : {&st.span_left_x, &st.span_right_x, &st.span_left_z, &st.span_right_z}) table->fill(0);
     st.depth_shade.fill(0);
     st.depth_shades = nullptr;

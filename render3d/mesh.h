@@ -31,10 +31,12 @@ using ShadeTable = std::span<const uint8_t, 256>;
 // Renderer scratch and depth state; single global instance.
 struct RenderState {
     std::array<int32_t, screen_width * screen_height> zbuffer{};
-    // Transformed and projected vertices: screen x, screen y, depth z'.
-    std::array<int32_t, max_mesh_vertices> projected_x{};
-    std::array<int32_t, max_mesh_vertices> projected_y{};
-    std::array<int32_t, max_mesh_vertices> projected_z{};
+    // Transformed and projected vertices: screen x, screen y, depth z', one record per vertex
+    // so that a face reaches each of its corners through one address.
+    struct ProjectedVertex {
+        int32_t x, y, z;
+    };
+    std::array<ProjectedVertex, max_mesh_vertices> projected{};
     // Span table: per row, left and right x in 16.16 pixels and the depth at each end.
     std::array<int32_t, screen_height> span_left_x{};
     std::array<int32_t, screen_height> span_right_x{};

@@ -21,7 +21,13 @@ namespace plain {
 
 using namespace render3d;
 
-RenderState plain_state;
+// The renderer's state as first laid out: separate columns for the projected vertices.
+struct PlainState {
+    std::array<int32_t, screen_width * screen_height> zbuffer{};
+    std::array<int32_t, max_mesh_vertices> projected_x{}, projected_y{}, projected_z{};
+    std::array<int32_t, screen_height> span_left_x{}, span_right_x{}, span_left_z{}, span_right_z{};
+};
+PlainState plain_state;
 
 // Wrapping 32-bit arithmetic: the renderer's products and sums are 32-bit by definition, and
 // overflowing ones (only possible with meshes outside the stated limits) must not be undefined.
@@ -57,7 +63,7 @@ constexpr int32_t last_column_x16 = 319 * 65536;   // 20905984
 constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
 
 // Walks one edge through the span table (rows ys..ye, both ends included).
-void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
+void walk_edge(PlainState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
 {
     if (ya == yb) return;
     int32_t xs = xa, ys = ya, zs = za, xe = xb, ye = yb, ze = zb;
@@ -93,7 +99,7 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
     }
 }
 
-void fill_row(RenderState& st, int32_t y, std::span<uint8_t> target, ShadeTable shade)
+void fill_row(PlainState& st, int32_t y, std::span<uint8_t> target, ShadeTable shade)
 {
     int32_t left = st.span_left_x[y];
     int32_t right = st.span_right_x[y];
@@ -120,7 +126,7 @@ void fill_row(RenderState& st, int32_t y, std::span<uint8_t> target, ShadeTable 
 
 void plain_mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
 {
-    RenderState& st = plain_state;
+    PlainState& st = plain_state;
     const int32_t n = mesh.vertex_count;
     if (n < 0 || n > max_mesh_vertices || target.size() < screen_width * screen_height) return;
     const FixedMatrix& m = current_matrix;
@@ -253,7 +259,11 @@ protected:
     void SetUp() override
     {
         render3d_reset();
-        plain::plain_state = render_state;
+        plain::plain_state.zbuffer = render_state.zbuffer;
+        plain::plain_state.span_left_x = render_state.span_left_x;
+        plain::plain_state.span_right_x = render_state.span_right_x;
+        plain::plain_state.span_left_z = render_state.span_left_z;
+        plain::plain_state.span_right_z = render_state.span_right_z;
         fast.assign(64000, 0);
         plain_frame.assign(64000, 0);
         for (int32_t i = 0; i < 64000; ++i) fast[i] = plain_frame[i] = static_cast<uint8_t>(i * 7);
@@ -275,7 +285,7 @@ protected:
             pixels += fast[i] != plain_frame[i];
             depths += render_state.zbuffer[i] != plain::plain_state.zbuffer[i];
         }
-        const RenderState& p = plain::plain_state;
+        const plain::PlainState& p = plain::plain_state;
         for (int32_t y = 0; y < 200; ++y)
             spans += render_state.span_left_x[y] != p.span_left_x[y] || render_state.span_right_x[y] != p.span_right_x[y] ||
                      render_state.span_left_z[y] != p.span_left_z[y] || render_state.span_right_z[y] != p.span_right_z[y];
