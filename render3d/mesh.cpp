@@ -181,7 +181,7 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
 // span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
 // the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
 // exact through inverse_width; a one-pixel span never uses its step, so it takes the same path
-// with step 0. The pixels go in passes of eight, the first pass taking 1 to 8 of them by
+// with step 0. The pixels go in passes of sixteen, the first pass taking 1 to 16 of them by
 // entering the run part-way, with the pointers moved past its pixels so the offsets are fixed.
 template <bool Clip>
 __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer,
@@ -216,8 +216,8 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
         const uint32_t magnitude = (static_cast<uint32_t>(dz) ^ sign) - sign;
         const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_width[last + 1]) >> 32);
         const int32_t step = static_cast<int32_t>((q ^ sign) - sign);
-        const uint32_t lead = last & 7;  // the first pass has lead + 1 pixels
-        uint32_t passes = last >> 3;     // further passes of eight
+        const uint32_t lead = last & 15;  // the first pass has lead + 1 pixels
+        uint32_t passes = last >> 4;      // further passes of sixteen
         int32_t* __restrict zp = zrow + xl + lead + 1;
         uint8_t* __restrict op = orow + xl + lead + 1;
 #define MORLAVEX_MESH_PIXEL(k)                                        \
@@ -229,10 +229,18 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
         z += step;                                                    \
     } while (0)
         switch (lead) {
-            case 7:
+            case 15:
                 do {
-                    MORLAVEX_MESH_PIXEL(-8);
+                    MORLAVEX_MESH_PIXEL(-16);
                     [[fallthrough]];
+                    case 14: MORLAVEX_MESH_PIXEL(-15); [[fallthrough]];
+                    case 13: MORLAVEX_MESH_PIXEL(-14); [[fallthrough]];
+                    case 12: MORLAVEX_MESH_PIXEL(-13); [[fallthrough]];
+                    case 11: MORLAVEX_MESH_PIXEL(-12); [[fallthrough]];
+                    case 10: MORLAVEX_MESH_PIXEL(-11); [[fallthrough]];
+                    case 9: MORLAVEX_MESH_PIXEL(-10); [[fallthrough]];
+                    case 8: MORLAVEX_MESH_PIXEL(-9); [[fallthrough]];
+                    case 7: MORLAVEX_MESH_PIXEL(-8); [[fallthrough]];
                     case 6: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
                     case 5: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
                     case 4: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
@@ -241,8 +249,8 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
                     case 1: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
                     case 0: MORLAVEX_MESH_PIXEL(-1);
                     if (passes-- == 0) break;
-                    zp += 8;
-                    op += 8;
+                    zp += 16;
+                    op += 16;
                 } while (true);
                 break;
             default: __builtin_unreachable();
