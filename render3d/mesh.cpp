@@ -51,17 +51,40 @@ constexpr int32_t invalid_depth = 0;               // marks a vertex the project
 constexpr int32_t direct_xy_limit = 1500;
 constexpr int32_t direct_depth_limit = 1 << 22;
 
-// inverse_width[w] = ceil(2^32 / w) (0 for w = 1, whose quotient is never used). For
-// 0 <= n < 2^23 and 2 <= w <= 320,
-// floor(n x inverse_width[w] / 2^32) = floor(n / w) with no correction: with e = w x
-// inverse_width[w] - 2^32 < w, the product overshoots n / w by n x e / (w x 2^32) < 1 / w.
-constexpr std::array<uint32_t, screen_width + 1> make_inverse_widths()
+// inverse[c] = ceil(2^32 / c) for 2 <= c <= 1024 (0 for c = 1, which callers treat apart or
+// whose quotient they never use). For 0 <= n < 2^32, q = floor(n x inverse[c] / 2^32) is
+// floor(n / c) or one more: with e = c x inverse[c] - 2^32 < c, the product overshoots n / c by
+// n x e / (c x 2^32) < 1. When n x e < 2^32, as for n < 2^22 (every depth difference of a face
+// in range) with any c up to 1024, or n < 2^23 with c up to 320, the overshoot stays below 1 / c
+// and q is floor(n / c) exactly.
+constexpr int32_t inverse_limit = 1024;
+constexpr std::array<uint32_t, inverse_limit + 1> make_inverses()
 {
-    std::array<uint32_t, screen_width + 1> r{};
-    for (uint32_t w = 2; w <= screen_width; ++w) r[w] = 0xffffffffu / w + 1;
+    std::array<uint32_t, inverse_limit + 1> r{};
+    for (uint32_t c = 2; c <= inverse_limit; ++c) r[c] = 0xffffffffu / c + 1;
     return r;
 }
-constexpr std::array<uint32_t, screen_width + 1> inverse_width = make_inverse_widths();
+constexpr std::array<uint32_t, inverse_limit + 1> inverse = make_inverses();
+
+// a / c rounded toward zero through inverse[c] (2 <= c <= 1024), for |a| small enough that the
+// quotient needs no correction: the magnitude is divided and the sign put back.
+inline int32_t divide_exact_small(int32_t a, int32_t c)
+{
+    const uint32_t sign = static_cast<uint32_t>(a >> 31);
+    const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
+    const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[c]) >> 32);
+    return static_cast<int32_t>((q ^ sign) - sign);
+}
+
+// The same for any a: a quotient one too large is brought back.
+inline int32_t divide_corrected_small(int32_t a, int32_t c)
+{
+    const uint32_t sign = static_cast<uint32_t>(a >> 31);
+    const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
+    uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[c]) >> 32);
+    if (q * static_cast<uint32_t>(c) > magnitude) --q;
+    return static_cast<int32_t>((q ^ sign) - sign);
+}
 
 // a / width rounded toward zero, for widths 2 .. 320 (a reciprocal, no division).
 inline int32_t divide_by_width(int32_t a, int32_t width)
@@ -180,7 +203,7 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
 // The fast row fill of faces taken directly (depths -2^22 < z < 0): rows top .. bottom from the
 // span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
 // the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
-// exact through inverse_width; a one-pixel span never uses its step, so it takes the same path
+// exact through inverse; a one-pixel span never uses its step, so it takes the same path
 // with step 0. The pixels go in passes of sixteen, the first pass taking 1 to 16 of them by
 // entering the run part-way, with the pointers moved past its pixels so the offsets are fixed.
 template <bool Clip>
@@ -214,7 +237,7 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
         const int32_t dz = left_x[right_z] - z;
         const uint32_t sign = static_cast<uint32_t>(dz >> 31);
         const uint32_t magnitude = (static_cast<uint32_t>(dz) ^ sign) - sign;
-        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_width[last + 1]) >> 32);
+        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[last + 1]) >> 32);
         const int32_t step = static_cast<int32_t>((q ^ sign) - sign);
         const uint32_t lead = last & 15;  // the first pass has lead + 1 pixels
         uint32_t passes = last >> 4;      // further passes of sixteen
@@ -295,9 +318,12 @@ void draw_face_walking_edges(RenderState& st, const int32_t (&x)[3], const int32
 // in depth: dx x 65536 / rows and dz / rows, rounded toward zero, as the edge walk divides.
 inline void edge_steps(int32_t dx, int32_t dz, int32_t rows, int32_t& step_x, int32_t& step_z)
 {
-    if (rows <= core::small_div_limit) {
-        step_x = core::divide_small(dx * 65536, rows);
-        step_z = core::divide_small(dz, rows);
+    if (rows == 1) {
+        step_x = dx * 65536;
+        step_z = dz;
+    } else if (rows <= inverse_limit) {
+        step_x = divide_corrected_small(dx * 65536, rows);
+        step_z = divide_exact_small(dz, rows);  // |dz| < 2^22
     } else {
         step_x = dx * 65536 / rows;
         step_z = dz / rows;
