@@ -40,6 +40,7 @@ inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
 constexpr int32_t empty_left = 100000000;
 constexpr int32_t empty_right = -100000000;
 constexpr int32_t last_x16 = 320 * 65536 - 1;      // 20971519
+constexpr int32_t last_column_x16 = 319 * 65536;   // 20905984
 constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
 
 // Meshes whose projected vertices all lie within these bounds take the direct triangle walk and
@@ -84,83 +85,6 @@ inline int32_t divide_corrected_small(int32_t a, int32_t c)
     uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[c]) >> 32);
     if (q * static_cast<uint32_t>(c) > magnitude) --q;
     return static_cast<int32_t>((q ^ sign) - sign);
-}
-
-// a / width rounded toward zero, for widths 2 .. 320 (a reciprocal, no division).
-inline int32_t divide_by_width(int32_t a, int32_t width)
-{
-    const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-    const uint32_t q = core::divide_unsigned_small(magnitude, static_cast<uint32_t>(width));
-    return a < 0 ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
-}
-
-// The depth-tested pixels of one span: width >= 1 columns from zp / op, depth z at the first
-// column rising by step per column. The shade index is bits 10 to 17 of -z; u carries -z shifted
-// left by 14, so that the index is one shift folded into the table load. One, two, then four
-// pixels at a time.
-__attribute__((always_inline)) inline void draw_span(int32_t* __restrict zp, uint8_t* __restrict op, int32_t width, int32_t z, int32_t step,
-                      const uint8_t* __restrict shade)
-{
-    uint32_t u = (0u - static_cast<uint32_t>(z)) << 14;
-    const uint32_t du = (0u - static_cast<uint32_t>(step)) << 14;
-#define MORLAVEX_MESH_PIXEL(k)               \
-    do {                                     \
-        if (z > zp[k]) {                     \
-            op[k] = shade[u >> 24];          \
-            zp[k] = z;                       \
-        }                                    \
-        z = wadd(z, step);                   \
-        u += du;                             \
-    } while (0)
-    if (width & 1) {
-        MORLAVEX_MESH_PIXEL(0);
-        ++zp;
-        ++op;
-    }
-    if (width & 2) {
-        MORLAVEX_MESH_PIXEL(0);
-        MORLAVEX_MESH_PIXEL(1);
-        zp += 2;
-        op += 2;
-    }
-    for (int32_t n = width >> 2; n > 0; --n) {
-        MORLAVEX_MESH_PIXEL(0);
-        MORLAVEX_MESH_PIXEL(1);
-        MORLAVEX_MESH_PIXEL(2);
-        MORLAVEX_MESH_PIXEL(3);
-        zp += 4;
-        op += 4;
-    }
-#undef MORLAVEX_MESH_PIXEL
-}
-
-// One row of a triangle from its left end (lx, lz) to its right end (rx, rz), lx <= rx, x in
-// 16.16 pixels. With Clip the ends may lie outside the screen: the row is skipped when wholly
-// beside it, and otherwise cut to columns 0 .. 319, the depth still starting at the left end's
-// own depth. Without Clip both ends lie within columns 0 .. 319.
-template <bool Clip>
-inline void draw_row(int32_t lx, int32_t lz, int32_t rx, int32_t rz, int32_t* zrow, uint8_t* orow,
-                     const uint8_t* shade)
-{
-    int32_t xl, xr;
-    if constexpr (Clip) {
-        if (rx < 0 || lx > last_x16) return;
-        xl = lx < 0 ? 0 : lx >> 16;
-        xr = rx > last_x16 ? screen_width - 1 : rx >> 16;
-    } else {
-        xl = lx >> 16;
-        xr = rx >> 16;
-    }
-    // lx <= rx, so xl <= xr: every row that reaches the screen has at least one pixel.
-    const int32_t last = xr - xl;
-    if (last == 0) {  // one pixel: its depth step is never used, so nothing to divide
-        if (lz > zrow[xl]) {
-            orow[xl] = shade[((0u - static_cast<uint32_t>(lz)) << 14) >> 24];
-            zrow[xl] = lz;
-        }
-        return;
-    }
-    draw_span(zrow + xl, orow + xl, last + 1, lz, divide_by_width(wsub(rz, lz), last + 1), shade);
 }
 
 // Walks one edge through the span table (rows ys..ye, both ends included).
@@ -282,25 +206,35 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
     }
 }
 
-// Fills rows top .. bottom (on screen) from the span table.
-template <bool Clip>
-void fill_from_table(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer, uint8_t* target,
-                     const uint8_t* shade)
+// Fills one row from the span table: the plain fill for faces the direct walk does not take.
+void fill_row(RenderState& st, int32_t y, uint8_t* target, const uint8_t* shade)
 {
-    int32_t* zrow = zbuffer + top * screen_width;
-    uint8_t* orow = target + top * screen_width;
-    for (int32_t row = top; row <= bottom; ++row) {
-        draw_row<Clip>(st.span_left_x[row], st.span_left_z[row], st.span_right_x[row], st.span_right_z[row], zrow,
-                       orow, shade);
-        zrow += screen_width;
-        orow += screen_width;
+    int32_t left = st.span_left_x[y];
+    int32_t right = st.span_right_x[y];
+    if (right < 0 || left > last_x16) return;
+    if (left < 0) left = 0;
+    if (right > last_x16) right = last_column_x16;
+    const int32_t xl = left / 65536;
+    const int32_t xr = right / 65536;
+    if (xr < xl) return;
+    const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
+    // The depth starts at the left end's own depth even when the span was clipped at column 0.
+    int32_t z = st.span_left_z[y];
+    int32_t* depth = st.zbuffer.data() + y * screen_width + xl;
+    uint8_t* pixels = target + y * screen_width + xl;
+    for (int32_t n = xr - xl + 1; n > 0; --n, ++depth, ++pixels) {
+        if (z > *depth) {
+            *pixels = shade[(0u - static_cast<uint32_t>(z)) << 14 >> 24];  // ((-z) >> 10) & 255
+            *depth = z;
+        }
+        z = wadd(z, step);
     }
 }
 
 // A face through the span table as the edge walk leaves it: reset its rows, walk the edges 0-1,
 // 1-2, 2-0, fill the rows. Any vertex positions, with the 32-bit wrap-around they imply.
 void draw_face_walking_edges(RenderState& st, const int32_t (&x)[3], const int32_t (&y)[3], const int32_t (&z)[3],
-                             int32_t top, int32_t bottom, int32_t* zbuffer, uint8_t* target, const uint8_t* shade)
+                             int32_t top, int32_t bottom, uint8_t* target, const uint8_t* shade)
 {
     for (int32_t row = top; row <= bottom; ++row) {
         st.span_left_x[row] = empty_left;
@@ -309,9 +243,7 @@ void draw_face_walking_edges(RenderState& st, const int32_t (&x)[3], const int32
     walk_edge(st, x[0], y[0], z[0], x[1], y[1], z[1]);
     walk_edge(st, x[1], y[1], z[1], x[2], y[2], z[2]);
     walk_edge(st, x[2], y[2], z[2], x[0], y[0], z[0]);
-    // Rows no edge touched keep right x = empty_right and are skipped; in the others left x is the
-    // least and right x the greatest position seen, so left x <= right x.
-    fill_from_table<true>(st, top, bottom, zbuffer, target, shade);
+    for (int32_t row = top; row <= bottom; ++row) fill_row(st, row, target, shade);
 }
 
 // The steps per row of an edge rows >= 1 rows tall that moves dx pixels (|dx| <= 3000) and dz
@@ -508,8 +440,7 @@ __attribute__((noinline)) void draw_faces_walking_edges(RenderState& st, const M
         const int32_t top = std::min({y[0], y[1], y[2]});
         const int32_t bottom = std::max({y[0], y[1], y[2]});
         if (top > screen_height - 1 || bottom < 0) continue;
-        draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, screen_height - 1), st.zbuffer.data(),
-                                target, shade);
+        draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, screen_height - 1), target, shade);
     }
 }
 
