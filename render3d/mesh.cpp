@@ -129,7 +129,7 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
 // the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
 // exact through inverse; a one-pixel span never uses its step, so it takes the same path
 // with step 0. The pixels go in passes of sixteen, the first pass taking 1 to 16 of them by
-// entering the run part-way, with the pointers moved past its pixels so the offsets are fixed.
+// entering the run part-way, with the pointers on the pass's last pixel so the offsets are fixed.
 template <bool Clip>
 __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer,
                                               uint8_t* target)
@@ -137,6 +137,7 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
     const uint8_t* const shades = st.depth_shades;
     int32_t* zrow = zbuffer + top * screen_width;
     uint8_t* orow = target + top * screen_width;
+    const uint32_t* const inverse_of_last = inverse.data() + 1;  // indexed by width - 1
     const int32_t* left_x = st.span_left_x.data() + top;
     const int32_t* const end = st.span_left_x.data() + bottom + 1;
     // The other three columns of the span table at fixed distances from the left x column.
@@ -161,12 +162,12 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
         const int32_t dz = left_x[right_z] - z;
         const uint32_t sign = static_cast<uint32_t>(dz >> 31);
         const uint32_t magnitude = (static_cast<uint32_t>(dz) ^ sign) - sign;
-        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[last + 1]) >> 32);
+        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_of_last[last]) >> 32);
         const int32_t step = static_cast<int32_t>((q ^ sign) - sign);
         const uint32_t lead = last & 15;  // the first pass has lead + 1 pixels
         uint32_t passes = last >> 4;      // further passes of sixteen
-        int32_t* __restrict zp = zrow + xl + lead + 1;
-        uint8_t* __restrict op = orow + xl + lead + 1;
+        int32_t* __restrict zp = zrow + xl + lead;  // the first pass's last pixel
+        uint8_t* __restrict op = orow + xl + lead;
 #define MORLAVEX_MESH_PIXEL(k)                                        \
     do {                                                              \
         if (z > zp[k]) {                                              \
@@ -178,23 +179,23 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
         switch (lead) {
             case 15:
                 do {
-                    MORLAVEX_MESH_PIXEL(-16);
+                    MORLAVEX_MESH_PIXEL(-15);
                     [[fallthrough]];
-                    case 14: MORLAVEX_MESH_PIXEL(-15); [[fallthrough]];
-                    case 13: MORLAVEX_MESH_PIXEL(-14); [[fallthrough]];
-                    case 12: MORLAVEX_MESH_PIXEL(-13); [[fallthrough]];
-                    case 11: MORLAVEX_MESH_PIXEL(-12); [[fallthrough]];
-                    case 10: MORLAVEX_MESH_PIXEL(-11); [[fallthrough]];
-                    case 9: MORLAVEX_MESH_PIXEL(-10); [[fallthrough]];
-                    case 8: MORLAVEX_MESH_PIXEL(-9); [[fallthrough]];
-                    case 7: MORLAVEX_MESH_PIXEL(-8); [[fallthrough]];
-                    case 6: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
-                    case 5: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
-                    case 4: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
-                    case 3: MORLAVEX_MESH_PIXEL(-4); [[fallthrough]];
-                    case 2: MORLAVEX_MESH_PIXEL(-3); [[fallthrough]];
-                    case 1: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
-                    case 0: MORLAVEX_MESH_PIXEL(-1);
+                    case 14: MORLAVEX_MESH_PIXEL(-14); [[fallthrough]];
+                    case 13: MORLAVEX_MESH_PIXEL(-13); [[fallthrough]];
+                    case 12: MORLAVEX_MESH_PIXEL(-12); [[fallthrough]];
+                    case 11: MORLAVEX_MESH_PIXEL(-11); [[fallthrough]];
+                    case 10: MORLAVEX_MESH_PIXEL(-10); [[fallthrough]];
+                    case 9: MORLAVEX_MESH_PIXEL(-9); [[fallthrough]];
+                    case 8: MORLAVEX_MESH_PIXEL(-8); [[fallthrough]];
+                    case 7: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
+                    case 6: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
+                    case 5: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
+                    case 4: MORLAVEX_MESH_PIXEL(-4); [[fallthrough]];
+                    case 3: MORLAVEX_MESH_PIXEL(-3); [[fallthrough]];
+                    case 2: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
+                    case 1: MORLAVEX_MESH_PIXEL(-1); [[fallthrough]];
+                    case 0: MORLAVEX_MESH_PIXEL(0);
                     if (passes-- == 0) break;
                     zp += 16;
                     op += 16;
