@@ -42,10 +42,10 @@ struct RenderState {
     std::array<int32_t, screen_height> span_right_x{};
     std::array<int32_t, screen_height> span_left_z{};
     std::array<int32_t, screen_height> span_right_z{};
-    // The ShadeTable of the last direct draw repeated 16 times, indexed by (-z) >> 10 for depths
-    // nearer than 64 units; its first 256 bytes are the table itself.
+    // The ShadeTable last used for a mesh lying wholly in front of the viewer and nearer than 64
+    // units, repeated 16 times so that (-z) >> 10 indexes it without a mask; its first 256 bytes
+    // are the table itself. depth_shades points at it once built and is null before.
     std::array<uint8_t, 4096> depth_shade{};
-    // depth_shade once built, null before; the fill reads the table through this pointer.
     const uint8_t* depth_shades = nullptr;
 };
 extern RenderState render_state;
