@@ -468,16 +468,17 @@ Mesh mesh_view(std::span<const uint8_t> record)
 
 void zbuffer_clear()
 {
-    // Eight entries set one by one, then copied onto the rest in doubling blocks: the copies move
-    // whole words in bursts, where a plain fill stores one entry per loop pass.
-    int32_t* z = render_state.zbuffer.data();
-    const std::size_t total = render_state.zbuffer.size();
-    std::size_t done = std::min<std::size_t>(8, total);
-    for (std::size_t i = 0; i < done; ++i) z[i] = zbuffer_far;
-    while (done < total) {
-        const std::size_t n = std::min(done, total - done);
-        std::memcpy(z + done, z, n * sizeof(int32_t));
-        done += n;
+    // Two entries per store: on ARM a 64-bit store of a register pair (the buffer is 8-byte
+    // aligned for it), eight to a loop pass.
+    using pair = uint64_t __attribute__((may_alias, aligned(8)));
+    const uint32_t far = static_cast<uint32_t>(zbuffer_far);
+    const uint64_t two = (static_cast<uint64_t>(far) << 32) | far;
+    static_assert(screen_width * screen_height % 16 == 0);
+    pair* p = reinterpret_cast<pair*>(render_state.zbuffer.data());
+    pair* const end = p + render_state.zbuffer.size() / 2;
+    for (; p != end; p += 8) {
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < 8; ++i) p[i] = two;
     }
 }
 

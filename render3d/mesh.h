@@ -30,7 +30,7 @@ using ShadeTable = std::span<const uint8_t, 256>;
 
 // Renderer scratch and depth state; single global instance.
 struct RenderState {
-    std::array<int32_t, screen_width * screen_height> zbuffer{};
+    alignas(8) std::array<int32_t, screen_width * screen_height> zbuffer{};  // cleared in pairs
     // Transformed and projected vertices: screen x, screen y, depth z', one record per vertex
     // so that a face reaches each of its corners through one address.
     struct ProjectedVertex {
