@@ -1,7 +1,10 @@
 // The palette schedule: timed cross-fades between the palettes, started by the music position.
 #include "core/palette_schedule.h"
 
+#include <cstdint>
+
 #include "assets/catalog.h"
+#include "core/small_div.h"
 #include "core/video.h"
 
 namespace core {
@@ -60,6 +63,15 @@ const std::array<uint8_t, 768>& fade_palette() { return state.fade; }
 void blend_palettes(std::span<uint8_t, 768> out, const uint8_t* from, const uint8_t* to, int32_t age, int32_t d)
 {
     const int32_t rest = d - age;
+    if (age >= 0 && age < d && d >= 2 && d <= INT32_MAX / 255) {
+        // Both products lie in 0 .. 255 x d: 1536 quotients by one divisor take its reciprocal
+        // (a division costs some 40 instructions on a CPU without a divide instruction).
+        const Reciprocal by_d(static_cast<uint32_t>(d));
+        for (int32_t k = 0; k < 768; ++k)
+            out[k] = static_cast<uint8_t>(by_d.divide(static_cast<uint32_t>(from[k] * rest)) +
+                                          by_d.divide(static_cast<uint32_t>(to[k] * age)));
+        return;
+    }
     for (int32_t k = 0; k < 768; ++k)
         out[k] = static_cast<uint8_t>(from[k] * rest / d + to[k] * age / d);
 }

@@ -27,6 +27,21 @@ inline uint32_t divide_unsigned_small(uint32_t n, uint32_t d)
     return q;
 }
 
+// Many numerators over one divisor d >= 2 known only at run time: the reciprocal is taken once,
+// then each quotient is one multiply and one correction. floor((2^32 - 1) / d) x d >= 2^32 - d
+// holds for every d, so the estimate is again floor(n / d) or one less for any n < 2^32.
+struct Reciprocal {
+    uint32_t d;
+    uint32_t r;
+    explicit Reciprocal(uint32_t divisor) : d(divisor), r(0xffffffffu / divisor) {}
+    uint32_t divide(uint32_t n) const
+    {
+        uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(n) * r) >> 32);
+        if (n - q * d >= d) ++q;
+        return q;
+    }
+};
+
 // a / d rounded toward zero, as the division operator gives it, for d in 1 .. small_div_limit and
 // any a (INT32_MIN included).
 inline int32_t divide_small(int32_t a, int32_t d)

@@ -5,7 +5,8 @@ morlavex_test(test_perf
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_glow_stamps.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_mesh_render.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_shape_triangles.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_panorama_mask.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_panorama_mask.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_palette_blend.cpp)
 
 # The cross-compiled ARM benchmarks, built and run on a short sequence (skipped without the
 # cross compiler and qemu-user). Needs the generated assets, so it waits for them.
