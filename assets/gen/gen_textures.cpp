@@ -486,8 +486,9 @@ Bytes panorama_mask()
     Pic out(W, H);
     for (int i = 0; i < W * H; ++i) {
         double d = solid.v[i];
-        // 0 inside, a soft penumbra of about six pixels outside.
-        out.v[i] = d <= 0 ? 0 : smoothstep(0, 6, d) * 0.9 + 0.1 * clamp01(d / 2);
+        // 0 inside, a soft penumbra of about three pixels outside: soft at this resolution, and
+        // every partly shaded pixel costs a multiply in each frame of the scene.
+        out.v[i] = d <= 0 ? 0 : smoothstep(0, 3, d) * 0.9 + 0.1 * clamp01(d / 1.5);
     }
     Bytes b(W * H);
     for (int i = 0; i < W * H; ++i) b[i] = solid.v[i] <= 0 ? 0 : to_byte(out.v[i]);
