@@ -71,16 +71,28 @@ inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int
     }
 }
 
-// Whether all n bytes (a multiple of 4, word-aligned) are 0.
-inline bool all_zero(const uint8_t* p, int32_t n)
+// The first and the last nonzero byte of a word-aligned row of n bytes (n a multiple of 4);
+// false when every byte is 0.
+inline bool nonzero_span(const uint8_t* p, int32_t n, int32_t& first, int32_t& last)
 {
-    uint32_t any = 0;
-    for (int32_t i = 0; i < n; i += 4) {
+    int32_t i = 0;
+    for (;; i += 4) {
+        if (i == n) return false;
         uint32_t w;
         std::memcpy(&w, p + i, 4);
-        any |= w;
+        if (w != 0) break;
     }
-    return any == 0;
+    first = i;
+    while (p[first] == 0) ++first;
+    int32_t j = n - 4;
+    for (;; j -= 4) {
+        uint32_t w;
+        std::memcpy(&w, p + j, 4);
+        if (w != 0) break;
+    }
+    last = j + 3;
+    while (p[last] == 0) --last;
+    return true;
 }
 
 using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
@@ -159,17 +171,57 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
     uint8_t* padded = radius == 1 ? state.blur_buffer : state.pad_buffer;
     const int32_t* t = state.division_table[table_radius(radius)];
     bool blank[caption_strip_height];
+    // Per row, the blurred columns [out_begin, out_end) outside which the blurred row is 0 (word
+    // boundaries, so that the adding below keeps to whole words).
+    int32_t out_begin[caption_strip_height], out_end[caption_strip_height];
     for (int32_t j = 0; j < caption_strip_height; ++j) {
+        // Rows off the frame are never drawn, so they are not filtered either.
+        if (y + j < 0 || y + j >= 200) {
+            blank[j] = true;
+            continue;
+        }
         const uint8_t* src = strip + j * caption_strip_width;
-        blank[j] = reinterpret_cast<uintptr_t>(src) % 4 == 0 && all_zero(src, caption_strip_width);
+        int32_t first = 0, last = caption_strip_width - 1;
+        const bool aligned = reinterpret_cast<uintptr_t>(src) % 4 == 0;
+        blank[j] = aligned && !nonzero_span(src, caption_strip_width, first, last);
         if (blank[j]) continue;
         uint8_t* row = padded + j * caption_padded_width;
         std::memset(row, 0, caption_pad);
         std::memcpy(row + caption_pad, src, caption_strip_width);
         std::memset(row + caption_pad + caption_strip_width, 0, caption_pad);
-        if (radius != 1)
-            blur_line(row, state.blur_buffer + j * caption_padded_width, 1, caption_padded_width, table_radius(radius),
-                      t, caption_strip_width);
+        out_begin[j] = 0;
+        out_end[j] = caption_strip_width;
+        if (radius == 1) continue;
+        const int32_t r = table_radius(radius);
+        uint8_t* out = state.blur_buffer + j * caption_padded_width;
+        if (r > caption_pad) {
+            blur_line(row, out, 1, caption_padded_width, r, t, caption_strip_width);
+            continue;
+        }
+        // Column x sums the terms of padded columns x + h - r + 1 to x + h, and a zero byte adds 0:
+        // only x from first + pad - h to last + pad + r - 1 - h can be nonzero. There the window
+        // stays inside the padded row (pad >= r), so the sum runs without bounds tests.
+        const int32_t h = r / 2;
+        const int32_t lo = std::max(0, first + caption_pad - h);
+        const int32_t hi = std::min(caption_strip_width, last + caption_pad + r - h);  // one past
+        if (lo >= hi) {
+            out_end[j] = 0;  // the text lies wholly right of the columns that reach the frame
+            continue;
+        }
+        const int32_t lo4 = lo & ~3, hi4 = std::min(caption_strip_width, (hi + 3) & ~3);
+        for (int32_t x = lo4; x < lo; ++x) out[x] = 0;
+        for (int32_t x = hi; x < hi4; ++x) out[x] = 0;
+        int32_t sum = 0;
+        for (int32_t i = lo + h - r + 1; i <= lo + h; ++i) sum += t[row[i]];
+        const uint8_t* add = row + lo + h + 1;
+        const uint8_t* sub = add - r;
+#pragma GCC unroll 4
+        for (int32_t x = lo; x < hi; ++x) {
+            out[x] = static_cast<uint8_t>(sum);
+            sum += t[*add++] - t[*sub++];
+        }
+        out_begin[j] = lo4;
+        out_end[j] = hi4;
     }
 
     // Padded columns 0 to 319 go to frame columns x to x + 319 of each row, unclipped, as the
@@ -179,8 +231,8 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
         const int32_t fy = y + j;
         if (blank[j] || fy < 0 || fy >= 200) continue;
         const int32_t base = fy * 320 + x;
-        const int32_t c_begin = std::max(0, -base);
-        const int32_t c_end = std::min(caption_strip_width, frame_size - base);
+        const int32_t c_begin = std::max(out_begin[j], -base);
+        const int32_t c_end = std::min(out_end[j], frame_size - base);
         const uint8_t* v = state.blur_buffer + j * caption_padded_width;
         uint8_t* out = frame.data() + base;
         // Adding 0 leaves a byte as it is, so runs of four empty pixels (one aligned word of the

@@ -263,13 +263,28 @@ TEST(PixelKernels, CaptionMatchesFormula)
     // Random strips with some blank rows, also laid one byte off word alignment.
     std::vector<uint8_t> random = random_bytes(rng, stored.size() + 1);
     for (size_t r = 0; r < (stored.size() + 1) / 320; r += 3) std::fill_n(random.begin() + r * 320, 320, 0);
+    // Sparse strips: a few short strokes per row, from single bytes at either end of a row to
+    // runs anywhere, so that the filtered columns begin and end at every place.
+    std::vector<uint8_t> sparse(stored.size() + 1, 0);
+    for (size_t r = 0; r < sparse.size() / 320; ++r) {
+        if (r % 5 == 4) continue;  // some blank rows
+        const int32_t strokes = 1 + static_cast<int32_t>(rng() % 3);
+        for (int32_t k = 0; k < strokes; ++k) {
+            const int32_t at = r % 7 == 0 ? 0 : r % 7 == 1 ? 319 : static_cast<int32_t>(rng() % 320);
+            const int32_t length = 1 + static_cast<int32_t>(rng() % 12);
+            for (int32_t c = at; c < std::min(320, at + length); ++c)
+                sparse[r * 320 + c] = static_cast<uint8_t>(1 + rng() % 255);
+        }
+    }
     struct Placement {
         int32_t x, y;
     };
     const Placement places[] = {{95, 58}, {-8, 170}, {92, 1}, {-12, 58}, {3, -5}, {-330, 0}, {7, 199}, {400, 100}};
     const int32_t radii[] = {-4, 1, 2, 3, 16, 31, 32, 33, 639, 5000};
-    for (int32_t source = 0; source < 3; ++source) {
-        const uint8_t* strips = source == 0 ? stored.data() : random.data() + (source - 1);
+    for (int32_t source = 0; source < 5; ++source) {
+        const uint8_t* strips = source == 0   ? stored.data()
+                                : source <= 2 ? random.data() + (source - 1)
+                                              : sparse.data() + (source - 3);
         for (int32_t caption : {0, 3, 14, 25}) {
             for (const Placement& at : places) {
                 for (int32_t radius : radii) {
