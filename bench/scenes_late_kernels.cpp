@@ -109,6 +109,18 @@ void BM_PanoramaMaskPass(benchmark::State& state)
 }
 BENCHMARK(BM_PanoramaMaskPass);
 
+void BM_PanoramaMaskRuns(benchmark::State& state)
+{
+    std::vector<uint8_t> frame = noise(64000, 4);
+    static scenes::PanoramaMaskRuns runs;
+    scenes::panorama_mask_prepare(runs, assets::panorama_mask);
+    for (auto _ : state) {
+        scenes::panorama_mask_pass_runs(frame, runs, 123);
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_PanoramaMaskRuns);
+
 void BM_FilmTexture(benchmark::State& state)
 {
     std::vector<uint8_t> frame(64000);

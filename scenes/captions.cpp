@@ -71,31 +71,32 @@ inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int
     }
 }
 
-// The first and the last nonzero byte of a word-aligned row of n bytes (n a multiple of 4);
-// false when every byte is 0.
+using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
+
+// The first and the last nonzero byte of a row of n bytes; false when there is none. A
+// word-aligned row (n a multiple of 4) is searched a word at a time from both ends.
 inline bool nonzero_span(const uint8_t* p, int32_t n, int32_t& first, int32_t& last)
 {
-    int32_t i = 0;
-    for (;; i += 4) {
-        if (i == n) return false;
-        uint32_t w;
-        std::memcpy(&w, p + i, 4);
-        if (w != 0) break;
+    if (reinterpret_cast<uintptr_t>(p) % 4 == 0 && n % 4 == 0) {
+        const aligned_word* w = reinterpret_cast<const aligned_word*>(p);
+        first = 0;
+        while (w[first / 4] == 0) {
+            first += 4;
+            if (first == n) return false;
+        }
+        last = n - 4;
+        while (w[last / 4] == 0) last -= 4;
+        last += 3;
+    } else {
+        first = 0;
+        while (first < n && p[first] == 0) ++first;
+        if (first == n) return false;
+        last = n - 1;
     }
-    first = i;
     while (p[first] == 0) ++first;
-    int32_t j = n - 4;
-    for (;; j -= 4) {
-        uint32_t w;
-        std::memcpy(&w, p + j, 4);
-        if (w != 0) break;
-    }
-    last = j + 3;
     while (p[last] == 0) --last;
     return true;
 }
-
-using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
 
 // min(a + b, 255) in each of the four bytes of two words. The low seven bits of each byte are added
 // apart so that no carry crosses a byte; a byte's carry out of bit 7 is the majority of the two top
@@ -181,21 +182,25 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
             continue;
         }
         const uint8_t* src = strip + j * caption_strip_width;
-        int32_t first = 0, last = caption_strip_width - 1;
-        const bool aligned = reinterpret_cast<uintptr_t>(src) % 4 == 0;
-        blank[j] = aligned && !nonzero_span(src, caption_strip_width, first, last);
+        int32_t first = 0, last = 0;
+        blank[j] = !nonzero_span(src, caption_strip_width, first, last);
         if (blank[j]) continue;
         uint8_t* row = padded + j * caption_padded_width;
         std::memset(row, 0, caption_pad);
         std::memcpy(row + caption_pad, src, caption_strip_width);
         std::memset(row + caption_pad + caption_strip_width, 0, caption_pad);
-        out_begin[j] = 0;
-        out_end[j] = caption_strip_width;
-        if (radius == 1) continue;
+        if (radius == 1) {
+            // Unfiltered: column x shows strip column x - pad.
+            out_begin[j] = std::min(caption_strip_width, (first + caption_pad) & ~3);
+            out_end[j] = std::min(caption_strip_width, (last + caption_pad + 4) & ~3);
+            continue;
+        }
         const int32_t r = table_radius(radius);
         uint8_t* out = state.blur_buffer + j * caption_padded_width;
         if (r > caption_pad) {
             blur_line(row, out, 1, caption_padded_width, r, t, caption_strip_width);
+            out_begin[j] = 0;
+            out_end[j] = caption_strip_width;
             continue;
         }
         // Column x sums the terms of padded columns x + h - r + 1 to x + h, and a zero byte adds 0:
@@ -205,7 +210,7 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
         const int32_t lo = std::max(0, first + caption_pad - h);
         const int32_t hi = std::min(caption_strip_width, last + caption_pad + r - h);  // one past
         if (lo >= hi) {
-            out_end[j] = 0;  // the text lies wholly right of the columns that reach the frame
+            out_begin[j] = out_end[j] = 0;  // the text lies wholly right of the columns that reach the frame
             continue;
         }
         const int32_t lo4 = lo & ~3, hi4 = std::min(caption_strip_width, (hi + 3) & ~3);
