@@ -2,7 +2,7 @@
 # Instructions per frame on 32-bit ARM, per scene window, and the sound's instructions per second,
 # counted under qemu-arm.
 # Usage: scripts/arm-budget.sh [STEP_MS] [LAST_POSITION] [AUDIO_BUFFERS]
-#   STEP_MS: milliseconds between measured frames (default 250); LAST_POSITION: the last music
+#   STEP_MS: milliseconds between measured frames (default 20, every frame at 50 fps); LAST_POSITION: the last music
 #   position drawn (default 2999); AUDIO_BUFFERS: 2048-sample buffers of sound (default 4600, the
 #   whole song). Exits 1 when a frame is above 1,500,000 instructions or the sound above 10 per cent
 #   of 200 MHz, unless MORLAVEX_ARM_ENFORCE=0 (report only).
@@ -10,7 +10,7 @@
 # host build's assets can be named with MORLAVEX_HOST_ASSETS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-step=${1:-250}
+step=${1:-20}
 last=${2:-2999}
 buffers=${3:-4600}
 icount=${MORLAVEX_ICOUNT_DIR:-$root/../shared/tools/arm-icount}

@@ -32,9 +32,9 @@ int main(int argc, char** argv)
 {
     // Frame k is drawn at k * step_ms; the position follows the music at 54 ticks per
     // second and 6 ticks per row, 64 rows to an order.
-    int32_t step_ms = argc > 1 ? std::atoi(argv[1]) : 250;
+    int32_t step_ms = argc > 1 ? std::atoi(argv[1]) : 20;
     int32_t last_position = argc > 2 ? std::atoi(argv[2]) : 2999;
-    if (step_ms <= 0) step_ms = 250;
+    if (step_ms <= 0) step_ms = 20;
 
     core::frame_reset();
     core::engine_prepare();

@@ -3,9 +3,9 @@
 # running: frames two seconds apart over the whole demo and 50 buffers of sound.
 # Usage: arm_budget_short.sh HOST_ASSETS_DIR ARM_BUILD_DIR
 # With the instruction counter (../shared/tools/arm-icount, or MORLAVEX_ICOUNT_DIR) it prints the
-# budget table through scripts/arm-budget.sh, failing only when nothing was counted (some scene
-# windows are still above the frame budget; MORLAVEX_ARM_ENFORCE=1 makes them fail it too);
-# without the counter it builds both programs and runs them under qemu-arm. Exits 77 (skipped) when the cross compiler or qemu-arm is missing.
+# budget table through scripts/arm-budget.sh and fails when a frame or the sound is above budget
+# (MORLAVEX_ARM_ENFORCE=0 reports only); without the counter it builds both programs and runs
+# them under qemu-arm. Exits 77 (skipped) when the cross compiler or qemu-arm is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 assets=$1
@@ -18,7 +18,7 @@ for tool in arm-linux-gnueabi-g++ qemu-arm; do
 done
 icount=${MORLAVEX_ICOUNT_DIR:-$root/../shared/tools/arm-icount}
 if [ -x "$icount/count.sh" ]; then
-    MORLAVEX_ARM_ENFORCE=${MORLAVEX_ARM_ENFORCE:-0} MORLAVEX_HOST_ASSETS=$assets MORLAVEX_ARM_BUILD=$out \
+    MORLAVEX_ARM_ENFORCE=${MORLAVEX_ARM_ENFORCE:-1} MORLAVEX_HOST_ASSETS=$assets MORLAVEX_ARM_BUILD=$out \
         "$root/scripts/arm-budget.sh" 2000 2999 50
     exit
 fi
