@@ -56,6 +56,36 @@ TEST(MusicPeer, LibopenmptLoadsAndPlaysTheModuleWithoutComplaint)
     openmpt_module_destroy(mod);
 }
 
+namespace {
+
+// A peer's render against the engine's, quarter pattern by quarter pattern (16 rows) over the
+// first 30 orders: row_start holds where the peer's render reached each position. Every level
+// must match within 1.5 dB once the overall gain (the mean difference) is set aside.
+void expect_same_levels(const std::vector<int16_t>& pcm, std::map<int, size_t>& row_start, const char* peer)
+{
+    const auto& ours = music_test::rendered_song();
+    auto level = [](const std::vector<int16_t>& s, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return 10 * std::log10(std::max(sum / static_cast<double>(to - from), 1.0));
+    };
+    std::vector<double> diff;
+    for (int order = 0; order < 30; ++order)
+        for (int row = 0; row < 64; row += 16) {
+            int a = order * 100 + row, b = row + 16 < 64 ? a + 16 : (order + 1) * 100;
+            ASSERT_TRUE(row_start.count(a) && row_start.count(b)) << peer << " skipped position " << a;
+            ASSERT_LT(row_start[a], row_start[b]) << peer << " reached position " << b << " before " << a;
+            diff.push_back(level(ours.samples, ours.row_start.at(a), ours.row_start.at(b)) -
+                           level(pcm, row_start[a], row_start[b]));
+        }
+    double mean = 0;
+    for (double d : diff) mean += d / static_cast<double>(diff.size());
+    for (size_t i = 0; i < diff.size(); ++i)
+        EXPECT_NEAR(diff[i], mean, 1.5) << peer << ", quarter " << i % 4 << " of order " << i / 4;
+}
+
+}  // namespace
+
 // libxmp, playing the module as ProTracker would, hears the same song: the level of every quarter
 // pattern (16 rows) matches the engine's render within 1.5 dB once the overall gain is set aside.
 TEST(MusicPeer, LibxmpHearsTheSameLevelsQuarterByQuarter)
@@ -81,22 +111,32 @@ TEST(MusicPeer, LibxmpHearsTheSameLevelsQuarterByQuarter)
     xmp_release_module(ctx);
     xmp_free_context(ctx);
 
-    const auto& ours = music_test::rendered_song();
-    auto level = [](const std::vector<int16_t>& s, size_t from, size_t to) {
-        double sum = 0;
-        for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
-        return 10 * std::log10(std::max(sum / static_cast<double>(to - from), 1.0));
-    };
-    std::vector<double> diff;
-    for (int order = 0; order < 30; ++order)
-        for (int row = 0; row < 64; row += 16) {
-            int a = order * 100 + row, b = row + 16 < 64 ? a + 16 : (order + 1) * 100;
-            ASSERT_TRUE(row_start.count(a) && row_start.count(b)) << "libxmp skipped position " << a;
-            diff.push_back(level(ours.samples, ours.row_start.at(a), ours.row_start.at(b)) -
-                           level(pcm, row_start[a], row_start[b]));
-        }
-    double mean = 0;
-    for (double d : diff) mean += d / static_cast<double>(diff.size());
-    for (size_t i = 0; i < diff.size(); ++i)
-        EXPECT_NEAR(diff[i], mean, 1.5) << "quarter " << i % 4 << " of order " << i / 4;
+    expect_same_levels(pcm, row_start, "libxmp");
+}
+
+// libopenmpt, with its own mixer and its own reading of the effects, hears the same song too: the
+// level of every quarter pattern matches the engine's render within 1.5 dB once the overall gain
+// is set aside, and it reaches every quarter in the same order.
+TEST(MusicPeer, LibopenmptHearsTheSameLevelsQuarterByQuarter)
+{
+    std::vector<uint8_t> image = music_test::embedded_module();
+    openmpt_module* mod = openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(mod, nullptr);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    std::vector<int16_t> pcm;
+    std::map<int, size_t> row_start;
+    int16_t chunk[32];
+    for (;;) {
+        const int order = openmpt_module_get_current_order(mod);
+        if (order >= 30) break;
+        row_start.emplace(order * 100 + openmpt_module_get_current_row(mod), pcm.size());
+        const size_t n = openmpt_module_read_mono(mod, 44100, std::size(chunk), chunk);
+        if (n == 0) break;
+        pcm.insert(pcm.end(), chunk, chunk + n);
+    }
+    row_start.emplace(3000, pcm.size());
+    openmpt_module_destroy(mod);
+
+    expect_same_levels(pcm, row_start, "libopenmpt");
 }

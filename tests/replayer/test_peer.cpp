@@ -162,6 +162,43 @@ std::vector<SequenceCase> sequence_cases()
     return v;
 }
 
+// The rows in the order they are played, each once however many ticks it lasts.
+std::vector<modtest::TraceStep> rows_of(const std::vector<modtest::TraceStep>& ticks, std::size_t count)
+{
+    std::vector<modtest::TraceStep> rows;
+    for (std::size_t i = 0; i < count && i < ticks.size(); ++i)
+        if (rows.empty() || !(rows.back() == ticks[i])) rows.push_back(ticks[i]);
+    return rows;
+}
+
+// A second player with its own reading of the effects: libopenmpt plays the rows in the same order
+// (it runs by time, not by tick, so only the sequence of rows is compared).
+TEST_P(SongSequence, RowSequenceAgreesWithLibopenmpt)
+{
+    const SequenceCase& c = GetParam();
+    std::vector<uint8_t> image = c.make().build();
+    // libopenmpt plays a module that uses no effect beyond NoiseTracker's as NoiseTracker would,
+    // breaking every pattern to row 0. An E11 (fine slide up) on the last row of channel 3 of the
+    // first pattern played, where no note sounds, makes it a ProTracker module without changing
+    // which rows are played.
+    const std::size_t cell = 1084 + static_cast<std::size_t>(image[952]) * 1024 + 63 * 16 + 3 * 4;
+    ASSERT_EQ(image[cell] | image[cell + 1] | image[cell + 2] | image[cell + 3], 0);
+    image[cell + 2] = 0x0E;
+    image[cell + 3] = 0x11;
+    const auto ours_ticks = modtest::engine_played_trace(image, c.ticks);
+    const std::size_t agree = c.agree < 0 ? ours_ticks.size() : static_cast<std::size_t>(c.agree);
+    const std::vector<modtest::TraceStep> ours = rows_of(ours_ticks, agree);
+    // libopenmpt runs Fxx of 32 and above as a tempo, where a tick lasts up to 2.5 / 32 s; this
+    // replayer's ticks keep their length. Reading 80 ms for each of the engine's ticks is enough.
+    const std::vector<modtest::TraceStep> peer = modtest::openmpt_rows(image, c.ticks * 80);
+    ASSERT_GE(peer.size(), ours.size()) << "libopenmpt stopped early: " << show(peer, 0, peer.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_EQ(ours[i], peer[i]) << "first difference at row " << i << "\n ours:       "
+                                    << show(ours, i > 8 ? i - 8 : 0, 24) << "\n libopenmpt: "
+                                    << show(peer, i > 8 ? i - 8 : 0, 24);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, SongSequence, ::testing::ValuesIn(sequence_cases()),
                          [](const auto& info) { return info.param.name; });
 

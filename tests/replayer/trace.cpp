@@ -1,6 +1,7 @@
 // Per-tick traces of this replayer and of libxmp on the same module image, for comparisons.
 #include "tests/replayer/trace.h"
 
+#include <libopenmpt/libopenmpt.h>
 #include <xmp.h>
 
 #include "audio/audio_mode.h"
@@ -79,6 +80,23 @@ std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks)
     xmp_end_player(ctx);
     xmp_release_module(ctx);
     xmp_free_context(ctx);
+    return out;
+}
+
+std::vector<TraceStep> openmpt_rows(const std::vector<uint8_t>& image, int ms)
+{
+    std::vector<TraceStep> out;
+    openmpt_module* mod = openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr);
+    if (mod == nullptr) return out;
+    openmpt_module_set_repeat_count(mod, -1);
+    int16_t pcm[48];
+    for (int i = 0; i < ms; ++i) {
+        const TraceStep now{openmpt_module_get_current_order(mod), openmpt_module_get_current_row(mod)};
+        if (out.empty() || !(out.back() == now)) out.push_back(now);
+        if (openmpt_module_read_mono(mod, 48000, 48, pcm) == 0) break;
+    }
+    openmpt_module_destroy(mod);
     return out;
 }
 

@@ -20,6 +20,10 @@ std::vector<int> engine_position_trace(const std::vector<uint8_t>& image, int ti
 // libxmp in ProTracker mode, one xmp_play_frame per tick: (pos, row) of each frame played.
 std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks);
 
+// libopenmpt, repeating the song for ever, read a millisecond at a time for ms milliseconds:
+// (order, row) each time the row changes (rows last at least 9.8 ms, so none is missed).
+std::vector<TraceStep> openmpt_rows(const std::vector<uint8_t>& image, int ms);
+
 }  // namespace modtest
 
 namespace modtest {
