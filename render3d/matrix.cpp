@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/wrapping.h"
+
 namespace render3d {
 
 namespace {
@@ -10,11 +12,7 @@ namespace {
 constexpr FixedMatrix identity_template = {4096, 0, 0, 0, 0, 4096, 0, 0,
                                            0, 0, 4096, 0, 0, 0, 0, 4096};
 
-// 32-bit product that wraps instead of being undefined on overflow.
-constexpr int32_t wrap_mul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+using core::wmul;
 
 struct Trig {
     int32_t c;
@@ -59,7 +57,7 @@ void matrix_multiply(FixedMatrix& a, const FixedMatrix& b)
         for (int j = 0; j < 4; ++j) {
             uint32_t sum = 0;  // the quotients add up with 32-bit wrap-around
             for (int k = 0; k < 4; ++k)
-                sum += static_cast<uint32_t>(fixed_div4096(wrap_mul(a[4 * i + k], b[4 * k + j])));
+                sum += static_cast<uint32_t>(fixed_div4096(wmul(a[4 * i + k], b[4 * k + j])));
             product[4 * i + j] = static_cast<int32_t>(sum);
         }
     }

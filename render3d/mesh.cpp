@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/small_div.h"
+#include "core/wrapping.h"
 #include "render3d/matrix.h"
 
 namespace render3d {
@@ -14,20 +15,9 @@ RenderState render_state;
 
 namespace {
 
-// Wrapping 32-bit arithmetic: the renderer's products and sums are 32-bit by definition, and
-// overflowing ones (only possible with meshes outside the stated limits) must not be undefined.
-inline int32_t wmul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t wadd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wsub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+using core::wadd;
+using core::wmul;
+using core::wsub;
 // One transform term: p / 4096 rounded toward zero.
 inline int32_t term(int32_t coordinate, int32_t element)
 {

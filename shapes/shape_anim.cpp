@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "assets/catalog.h"
+#include "core/wrapping.h"
 #include "shapes/raster.h"
 
 namespace shapes {
@@ -14,14 +15,8 @@ ShapeAnimState shape_anim;
 
 namespace {
 
-inline int32_t wmul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t wadd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+using core::wadd;
+using core::wmul;
 
 // Positions wrap around the path as unsigned values, like the index arithmetic they feed.
 inline int32_t path_index(int32_t position)

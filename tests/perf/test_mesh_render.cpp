@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/catalog.h"
+#include "core/wrapping.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/gallery.h"
@@ -29,20 +30,9 @@ struct PlainState {
 };
 PlainState plain_state;
 
-// Wrapping 32-bit arithmetic: the renderer's products and sums are 32-bit by definition, and
-// overflowing ones (only possible with meshes outside the stated limits) must not be undefined.
-inline int32_t wmul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t wadd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wsub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+using core::wadd;
+using core::wmul;
+using core::wsub;
 // One transform term: p / 4096 rounded toward zero.
 inline int32_t term(int32_t coordinate, int32_t element)
 {

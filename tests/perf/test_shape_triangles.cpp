@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/wrapping.h"
 #include "shapes/raster.h"
 
 namespace plain {
@@ -17,20 +18,9 @@ using namespace shapes;
 
 RasterState plain_raster;
 
-// Wrapping 32-bit arithmetic: the rasteriser's sums and products are 32-bit, and coordinates far
-// outside the screen must not make them undefined.
-inline int32_t wmul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t wadd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wsub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+using core::wadd;
+using core::wmul;
+using core::wsub;
 inline int32_t safe_div(int32_t a, int32_t b)
 {
     if (b == 0) return 0;
