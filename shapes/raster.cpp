@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/small_div.h"
+#include "core/wrapping.h"
 
 namespace shapes {
 
@@ -14,20 +15,9 @@ namespace {
 
 constexpr std::size_t raster_bytes = raster_width * raster_height;
 
-// Wrapping 32-bit arithmetic: the rasteriser's sums and products are 32-bit, and coordinates far
-// outside the screen must not make them undefined.
-inline int32_t wmul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t wadd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wsub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+using core::wadd;
+using core::wmul;
+using core::wsub;
 // Small positive divisors (row counts, span widths) take a reciprocal instead of a division.
 inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
 // The pixel row or column of a quarter-pixel value: nearest, halves upwards.
@@ -198,6 +188,8 @@ void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb
     const int32_t bottom = std::min(rc, raster_height - 1);
     const int32_t step_ac = safe_div((xc - xa) * 16384, rc - ra);
     const int32_t xa16 = xa * 16384 + round;
+    // B's x (xb * 16384 + round) is formed where it is used: held across the row loops it costs a
+    // register there, some 9000 instructions a frame of the swarms on ARM.
     if (ra < rb) {
         const int32_t step_ab = safe_div((xb - xa) * 16384, rb - ra);
         const int32_t first = std::max(ra, 0);
