@@ -19,13 +19,17 @@ constexpr std::array<uint32_t, small_div_limit + 1> make_reciprocals()
 }
 inline constexpr std::array<uint32_t, small_div_limit + 1> reciprocals = make_reciprocals();
 
-// floor(n / d) for d in 2 .. small_div_limit.
-inline uint32_t divide_unsigned_small(uint32_t n, uint32_t d)
+// floor(n / d) from r = floor((2^32 - 1) / d): the estimate, floor(n / d) or one less, is
+// corrected once.
+inline uint32_t divide_by_reciprocal(uint32_t n, uint32_t d, uint32_t r)
 {
-    uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(n) * reciprocals[d]) >> 32);
+    uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(n) * r) >> 32);
     if (n - q * d >= d) ++q;
     return q;
 }
+
+// floor(n / d) for d in 2 .. small_div_limit.
+inline uint32_t divide_unsigned_small(uint32_t n, uint32_t d) { return divide_by_reciprocal(n, d, reciprocals[d]); }
 
 // Many numerators over one divisor d >= 2 known only at run time: the reciprocal is taken once,
 // then each quotient is one multiply and one correction. floor((2^32 - 1) / d) x d >= 2^32 - d
@@ -34,12 +38,7 @@ struct Reciprocal {
     uint32_t d;
     uint32_t r;
     explicit Reciprocal(uint32_t divisor) : d(divisor), r(0xffffffffu / divisor) {}
-    uint32_t divide(uint32_t n) const
-    {
-        uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(n) * r) >> 32);
-        if (n - q * d >= d) ++q;
-        return q;
-    }
+    uint32_t divide(uint32_t n) const { return divide_by_reciprocal(n, d, r); }
 };
 
 // a / d rounded toward zero, as the division operator gives it, for d in 1 .. small_div_limit and
