@@ -3,6 +3,7 @@
 #include <SDL.h>  // first, so that the renaming below touches only the tool's main
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fuzz/fuzz_target.h"
@@ -27,11 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // One second of audio: the 8-bit mode with a trace for inputs of odd size.
     std::vector<std::string> args = {"morlavex-modplay", path, "-o", "/dev/null", "--seconds", "1"};
     if (size & 1) args.insert(args.end(), {"--rate", "22050", "--trace"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int status = modplay_main(static_cast<int>(args.size()), argv.data());
-    // A file is either played (0) or refused with status 2; anything else is a fault in the tool.
-    if (status != 0 && status != 2) __builtin_trap();
+    fuzz::run_tool(modplay_main, std::move(args));  // played (0) or refused (2)
     return 0;
 }

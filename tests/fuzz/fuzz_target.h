@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // libFuzzer calls this with each input; the replay program calls it with each stored file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
@@ -25,5 +26,9 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+
+// Runs a tool's main with these arguments (the program name first) and traps unless it ended
+// with status 0 (the file was taken) or 2 (it was refused): anything else is a fault in the tool.
+void run_tool(int (*tool_main)(int, char**), std::vector<std::string> args);
 
 }  // namespace fuzz

@@ -1,4 +1,5 @@
-// An anonymous in-memory file (memfd) holding the current fuzz input, opened by path.
+// An anonymous in-memory file (memfd) holding the current fuzz input, opened by path, and the
+// running of a tool on it.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -34,6 +35,15 @@ const std::string& InputFile::write(const uint8_t* data, std::size_t size)
         done += static_cast<std::size_t>(n);
     }
     return path_;
+}
+
+void run_tool(int (*tool_main)(int, char**), std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int status = tool_main(static_cast<int>(args.size()), argv.data());
+    if (status != 0 && status != 2) __builtin_trap();
 }
 
 }  // namespace fuzz
