@@ -14,14 +14,14 @@ void audio_callback_sdl(void* user, Uint8* stream, int length) { audio_callback(
 
 int32_t sdl_driver_open(int32_t rate)
 {
-    SDL_AudioSpec spec{};
-    spec.freq = rate;
-    spec.format = rate >= 44100 ? AUDIO_S16LSB : AUDIO_U8;
-    spec.channels = 1;
-    spec.samples = 2048;
-    spec.callback = audio_callback_sdl;
-    spec.userdata = nullptr;
-    if (SDL_OpenAudio(&spec, nullptr) < 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = rate;
+    wanted.format = rate >= 44100 ? AUDIO_S16LSB : AUDIO_U8;
+    wanted.channels = 1;
+    wanted.samples = 2048;
+    wanted.callback = audio_callback_sdl;
+    wanted.userdata = nullptr;
+    if (SDL_OpenAudio(&wanted, nullptr) < 0) {
         driver_error = "SDL audio error";
         return 0;
     }
