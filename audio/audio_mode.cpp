@@ -7,39 +7,43 @@
 
 #include "audio/mixer.h"
 #include "audio/output_gain.h"
-#include "audio/sound_driver.h"
+#include "audio/drivers.h"
 #include "replayer/replayer.h"
+#include "replayer/sound_driver.h"
 
 namespace audio {
 
 namespace {
 
 struct ClockState {
-    int32_t audio_mode;
-    int32_t tick_rate;
-    int32_t ms_per_tick;
-    int32_t leftover;
+    int32_t audio_mode = 0;
+    int32_t tick_rate = 0;
+    int32_t ms_per_tick = 0;
+    int32_t leftover = 0;
+    // Set by the main thread, read on the thread that ticks.
+    std::atomic<void (*)()> tick_hook{nullptr};
 };
 
-ClockState clock{};
-std::atomic<void (*)()> tick_hook{nullptr};
+ClockState clock;
 
 void tick()
 {
     replayer::pt_tick();
-    if (void (*hook)() = tick_hook.load(std::memory_order_relaxed)) hook();
+    if (void (*hook)() = clock.tick_hook.load(std::memory_order_relaxed)) hook();
 }
+
+}  // namespace
 
 int32_t rate_of_mode(int32_t mode) { return mode == 1 ? 22050 : 44100; }
 
 void prepare_driver()
 {
-    sound_driver.init_output();
-    sound_driver.set_master_volume(64);
-    sound_driver.start_output();
+    replayer::sound_driver.init_output();
+    replayer::sound_driver.set_master_volume(64);
+    replayer::sound_driver.start_output();
 }
 
-}  // namespace
+void set_audio_mode(int32_t mode) { clock.audio_mode = mode; }
 
 int32_t audio_mode() { return clock.audio_mode; }
 
@@ -51,44 +55,6 @@ int32_t samples_per_tick()
 }
 
 int32_t leftover() { return clock.leftover; }
-
-int32_t select_mode(int32_t mode)
-{
-    int32_t installed = 0;
-    switch (mode) {
-    case 1:
-        clock.audio_mode = 1;
-        installed = sdl_driver_open(22050);
-        break;
-    case 2:
-        clock.audio_mode = 2;
-        installed = sdl_driver_open(44100);
-        break;
-    case 0:
-        clock.audio_mode = 0;
-        installed = null_driver_open();
-        break;
-    default:
-        break;
-    }
-    if (!installed) {
-        // No sound: the null driver and the timer clock keep the music position moving.
-        clock.audio_mode = 0;
-        null_driver_open();
-    }
-    prepare_driver();
-    return installed;
-}
-
-int32_t sound_select_mode()
-{
-    std::puts("");
-    std::fflush(stdout);
-    char word[100] = {};
-    int32_t mode = -1;
-    if (std::scanf("%99s", word) == 1 && word[0] >= '0' && word[0] <= '2') mode = word[0] - '0';
-    return select_mode(mode);
-}
 
 int32_t select_mode_offline(int32_t mode)
 {
@@ -150,13 +116,18 @@ done:
         apply_output_gain(std::span<uint8_t>(stream, static_cast<std::size_t>(n)));
 }
 
-void set_tick_hook(void (*hook)()) { tick_hook.store(hook, std::memory_order_relaxed); }
+void set_tick_hook(void (*hook)()) { clock.tick_hook.store(hook, std::memory_order_relaxed); }
+
+int32_t ms_per_tick() { return clock.ms_per_tick; }
 
 void audio_reset()
 {
-    clock = ClockState{};
-    tick_hook.store(nullptr, std::memory_order_relaxed);
-    sound_driver_reset();
+    clock.audio_mode = 0;
+    clock.tick_rate = 0;
+    clock.ms_per_tick = 0;
+    clock.leftover = 0;
+    clock.tick_hook.store(nullptr, std::memory_order_relaxed);
+    drivers_reset();
     mixer_reset();
     replayer::replayer_reset();
 }

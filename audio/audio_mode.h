@@ -52,7 +52,17 @@ uint32_t timer_tick(uint32_t interval);
 void set_tick_hook(void (*hook)());
 
 int32_t audio_mode();
+void set_audio_mode(int32_t mode);
+
+// The output rate of a mode: 22050 for mode 1, 44100 otherwise.
+int32_t rate_of_mode(int32_t mode);
+
+// Calls the installed driver's init_output, set_master_volume(64) and start_output, as every
+// mode selection does right after installing its driver.
+void prepare_driver();
 int32_t samples_per_tick();
+// 1000 / tick rate, the null mode's timer period in milliseconds.
+int32_t ms_per_tick();
 // Samples of the last started tick still to be rendered by the next callback.
 int32_t leftover();
 

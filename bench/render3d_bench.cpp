@@ -53,7 +53,7 @@ BENCHMARK(BM_mesh_render_380_faces);
 // 16 trails x 25 octagons, as one frame of the trails scene.
 void BM_draw_shape_trails_400(benchmark::State& state)
 {
-    shapes::shape_anim_init_from(shape_records::octagon_record(), shape_records::winged_record());
+    shapes::shape_anim_init(shape_records::octagon_record(), shape_records::winged_record());
     std::vector<uint8_t> target(320 * 200, 0);
     int32_t t = 0;
     for (auto _ : state) {
@@ -67,7 +67,7 @@ BENCHMARK(BM_draw_shape_trails_400);
 // 8 trails x 25 winged figures, as one frame of the image-sequence scene.
 void BM_draw_oriented_shapes_200(benchmark::State& state)
 {
-    shapes::shape_anim_init_from(shape_records::octagon_record(), shape_records::winged_record());
+    shapes::shape_anim_init(shape_records::octagon_record(), shape_records::winged_record());
     std::vector<uint8_t> target(320 * 200, 0);
     int32_t t = 0;
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/catalog.h"
-#include "core/demo.h"
+#include "core/engine.h"
 #include "core/frame.h"
 #include "core/timeline.h"
 #include "scenes/dust.h"
@@ -17,15 +17,6 @@
 #include "scenes/shape_trails.h"
 
 namespace {
-
-void prepare_once()
-{
-    static const bool prepared = [] {
-        core::engine_prepare();
-        return true;
-    }();
-    (void)prepared;
-}
 
 std::vector<uint8_t> noise(size_t n, unsigned seed)
 {
@@ -51,7 +42,7 @@ BENCHMARK(BM_GlowApply)->Arg(80)->Arg(400)->Arg(1000);
 // The glow as the gallery runs it: only the stamps that reach the border's clear rectangle.
 void BM_GlowApplyWithinBorder(benchmark::State& state)
 {
-    prepare_once();
+    core::engine_prepare();
     const std::vector<uint8_t> source = noise(64000, 1);
     std::vector<uint8_t> target(64000);
     for (auto _ : state) {
@@ -65,7 +56,7 @@ BENCHMARK(BM_GlowApplyWithinBorder)->Arg(80)->Arg(400)->Arg(1000);
 // The border byte by byte (four clear bytes skipped at once) against its prepared opaque runs.
 void BM_GalleryOverlay(benchmark::State& state)
 {
-    prepare_once();
+    core::engine_prepare();
     std::vector<uint8_t> frame = noise(64000, 5);
     for (auto _ : state) {
         if (state.range(0) == 0)
@@ -79,7 +70,7 @@ BENCHMARK(BM_GalleryOverlay)->Arg(0)->Arg(1);
 
 void BM_DustApply(benchmark::State& state)
 {
-    prepare_once();
+    core::engine_prepare();
     std::vector<uint8_t> frame = noise(64000, 2);
     int32_t e = 0;
     for (auto _ : state) {
@@ -147,7 +138,7 @@ BENCHMARK(BM_ScrollTexture)->Arg(2440)->Arg(-2560);
 template <typename Draw>
 void scene_loop(benchmark::State& state, int32_t e0, Draw draw)
 {
-    prepare_once();
+    core::engine_prepare();
     core::timeline_reset();
     int32_t e = e0;
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/demo.h"
+#include "core/engine.h"
 #include "core/frame.h"
 
 namespace {
@@ -18,21 +18,12 @@ int32_t position_at(int32_t ms)
     return (rows / 64) * 100 + rows % 64;
 }
 
-void prepare_once()
-{
-    static bool prepared = false;
-    if (prepared) return;
-    core::frame_reset();
-    core::engine_prepare();  // the replayer decodes the module in place: only once
-    prepared = true;
-}
-
 // Frames every 20 ms across the window, over and over. The schedules and latches keep the
 // start times of their first pass, so every pass draws the same captions at the same ages.
 void window_frames(benchmark::State& state, int32_t first, int32_t last)
 {
-    prepare_once();
-    core::frame_reset();
+    core::engine_reset();
+    core::engine_prepare();
     const int32_t begin_ms = ms_at(first);
     const int32_t end_ms = ms_at(last + 1);
     int32_t e = begin_ms;

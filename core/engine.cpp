@@ -1,53 +1,86 @@
-// Start-up steps and the main loop that need no window: shared by the demo and the offline tools.
-#include <cstdio>
+// The engine's life: preparing every subsystem, putting them all back, and the start-up sequence.
+#include "core/engine.h"
 
 #include "assets/catalog.h"
-#include "core/demo.h"
+#include "audio/audio_mode.h"
+#include "audio/output_gain.h"
+#include "base/frame.h"
+#include "base/random.h"
 #include "core/frame.h"
+#include "core/palette_schedule.h"
 #include "core/platform.h"
+#include "core/video.h"
 #include "replayer/replayer.h"
 #include "scenes/captions.h"
+#include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/glow.h"
 #include "scenes/panorama.h"
+#include "scenes/two_layer_scene.h"
+#include "shapes/cgm.h"
 #include "shapes/shape_anim.h"
 
 namespace core {
 
-void push_audio_answer(std::FILE* stream)
-{
-    std::ungetc('\n', stream);
-    std::ungetc('2', stream);
-}
+namespace {
+
+// The mesh record's length in 32-bit words: all of it is stored big-endian.
+constexpr int32_t spike_ball_words = static_cast<int32_t>(assets::spike_ball_mesh_size / 4);
+
+struct EngineState {
+    // Whether the embedded module's patterns and the spike-ball mesh have been converted in place.
+    // The conversion belongs to the bytes, which live as long as the process: no reset undoes it.
+    bool embedded_converted = false;
+};
+EngineState state;
+
+}  // namespace
 
 void engine_prepare()
 {
-    replayer::music_load(assets::module_data, assets::module_data_size);
-    scenes::glow_setup(frame_width, frame_height);
-    scenes::gallery_prepare();
-    shapes::shape_anim_init();
+    const bool converted = state.embedded_converted;
+    replayer::music_load_module(assets::module_data, assets::module_data_size, converted);
+    scenes::glow_setup(base::frame_width, base::frame_height);
+    shapes::shape_anim_init({assets::octagon_shape, assets::octagon_shape_size},
+                            {assets::winged_shape, assets::winged_shape_size});
     scenes::build_division_table();
-    byteswap_words(assets::spike_ball_mesh, 1718);
+    if (!converted) byteswap_words(assets::spike_ball_mesh, spike_ball_words);
+    state.embedded_converted = true;
+    // Tables derived from the assets, so that frames touch only what they must.
     scenes::panorama_mask_prepare(scenes::panorama_mask_runs, assets::panorama_mask);
+    scenes::gallery_prepare();
 }
 
-bool loop_pass(ControlState& controls, uint32_t loop_start_ticks, const LoopIo& io)
+void engine_reset()
 {
-    int32_t elapsed_ms = static_cast<int32_t>(io.ticks() - loop_start_ticks);
-    int32_t position = io.music_position();
-    std::span<uint8_t> presented = frame_compute(position, elapsed_ms);
-    io.present(presented.first(frame_bytes));
-    return position > 2999 || controls.quit_requests != 0;
+    frame_reset();
+    shapes::shape_anim_reset();
+    shapes::cgm_reset();
+    scenes::glow_reset();
+    scenes::gallery_reset();
+    scenes::panorama_reset();
+    scenes::two_layer_reset();
+    scenes::film_loop_reset();
+    audio::audio_reset();
+    audio::set_output_gain(audio::output_gain_max);
+    platform_reset();
+    base::random_reset();
 }
 
-int64_t run_main_loop(ControlState& controls, uint32_t loop_start_ticks, const LoopIo& io)
+bool engine_start(const StartupHost& host, ControlState& controls, uint32_t& loop_start_ticks)
 {
-    int64_t frames = 0;
-    for (;;) {
-        io.drain_events(controls);
-        ++frames;
-        if (loop_pass(controls, loop_start_ticks, io)) return frames;
-    }
+    engine_reset();
+    set_cpu_clock(startup_cpu_mhz);
+    if (!host.open_devices(host.context)) return false;
+    host.init_controls(host.context, controls);
+    host.select_audio(host.context);
+    engine_prepare();
+    host.start_clock(host.context);
+    // Before its first row the replayer reports -37, far above 100 as an unsigned number.
+    while (static_cast<uint32_t>(replayer::music_position()) > 100) host.wait(host.context);
+    loop_start_ticks = host.ticks(host.context);
+    upload_palette(0, 256, palette_black.data());
+    return true;
 }
 
 }  // namespace core

@@ -34,9 +34,9 @@ void frame_reset()
     video_reset();
 }
 
-void present_rows(std::span<uint8_t, screen_bytes> screen, std::span<const uint8_t> frame)
+void present_rows(std::span<uint8_t, base::screen_bytes> screen, std::span<const uint8_t> frame)
 {
-    std::memcpy(screen.data() + screen_frame_offset, frame.data(), frame_bytes);
+    std::memcpy(screen.data() + base::screen_frame_offset, frame.data(), base::frame_bytes);
 }
 
 }  // namespace core

@@ -5,26 +5,20 @@
 #include <cstdint>
 #include <span>
 
-namespace core {
+#include "base/frame.h"
 
-constexpr int32_t frame_width = 320;
-constexpr int32_t frame_height = 200;
-constexpr int32_t frame_bytes = frame_width * frame_height;  // 64000
-constexpr int32_t buffer_bytes = 76800;                       // storage of a 320x240 frame
-constexpr int32_t screen_height = 240;
-constexpr int32_t screen_bytes = frame_width * screen_height;
-constexpr int32_t screen_frame_offset = 20 * frame_width;     // rows 20 to 219
+namespace core {
 
 // The frame every scene draws into, and the second buffer shared by the scenes
 // (shade table, revealed texture, glow output). Contents carry over between frames.
 struct Buffers {
-    alignas(16) std::array<uint8_t, buffer_bytes> work{};
-    alignas(16) std::array<uint8_t, buffer_bytes> scratch{};
+    alignas(16) std::array<uint8_t, base::buffer_bytes> work{};
+    alignas(16) std::array<uint8_t, base::buffer_bytes> scratch{};
 };
 extern Buffers buffers;
 
-inline std::span<uint8_t> work_buffer() { return {buffers.work.data(), frame_bytes}; }
-inline std::span<uint8_t> scratch_buffer() { return {buffers.scratch.data(), buffer_bytes}; }
+inline std::span<uint8_t> work_buffer() { return {buffers.work.data(), base::frame_bytes}; }
+inline std::span<uint8_t> scratch_buffer() { return {buffers.scratch.data(), base::buffer_bytes}; }
 
 // Runs the palette schedule, the timeline, the captions and the film grain for one frame.
 // Returns the presented buffer (its first 64000 bytes are the frame).
@@ -35,6 +29,6 @@ std::span<uint8_t> frame_compute(int32_t music_position, int32_t elapsed_ms);
 void frame_reset();
 
 // Copies a 320x200 frame into rows 20 to 219 of a 320x240 screen; the other rows are untouched.
-void present_rows(std::span<uint8_t, screen_bytes> screen, std::span<const uint8_t> frame);
+void present_rows(std::span<uint8_t, base::screen_bytes> screen, std::span<const uint8_t> frame);
 
 }  // namespace core

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "assets/catalog.h"
-#include "core/small_div.h"
+#include "base/cue.h"
+#include "base/reciprocal.h"
 #include "core/video.h"
 
 namespace core {
@@ -25,27 +26,27 @@ constexpr const uint8_t* sepia = assets::palette_sepia;
 // Start position, duration in ms, from, to. Entries 22 and 47 start on white although the fade
 // before them ends on sepia: that is the white flash on the accent.
 constexpr PaletteFade initial_schedule[palette_fade_count + 1] = {
-    {32, 500, black, grey, -1},      {100, 2000, grey, red, -1},      {132, 2000, red, grey, -1},
-    {200, 2000, grey, sepia, -1},    {220, 500, sepia, black, -1},    {232, 300, black, grey, -1},
-    {250, 1000, grey, white, -1},    {300, 200, white, sepia, -1},    {332, 200, sepia, bright, -1},
-    {334, 500, bright, sepia, -1},   {400, 200, sepia, bright, -1},   {402, 500, bright, sepia, -1},
-    {432, 200, sepia, bright, -1},   {434, 500, bright, sepia, -1},   {500, 200, sepia, white, -1},
-    {502, 500, white, red, -1},      {532, 200, red, white, -1},      {534, 500, white, sepia, -1},
-    {600, 200, sepia, white, -1},    {602, 500, white, red, -1},      {632, 200, red, white, -1},
-    {634, 500, white, sepia, -1},    {662, 200, white, white, -1},    {700, 1000, white, sepia, -1},
-    {900, 200, sepia, white, -1},    {902, 1000, white, blue, -1},    {1000, 200, blue, white, -1},
-    {1002, 1000, white, sepia, -1},  {1050, 1000, sepia, black, -1},  {1100, 2000, black, red, -1},
-    {1248, 200, red, bright, -1},    {1250, 500, bright, sepia, -1},  {1254, 1000, sepia, black, -1},
-    {1300, 200, black, sepia, -1},   {1432, 200, sepia, bright, -1},  {1434, 500, bright, sepia, -1},
-    {1462, 200, sepia, black, -1},   {1500, 1000, black, green, -1},  {1632, 200, green, bright, -1},
-    {1634, 500, bright, green, -1},  {1700, 70, green, white, -1},    {1702, 800, white, red, -1},
-    {1732, 70, red, white, -1},      {1734, 800, white, blue, -1},    {1900, 2000, blue, green, -1},
-    {2000, 2000, green, grey, -1},   {2100, 2000, grey, sepia, -1},   {2200, 1000, white, green, -1},
-    {2240, 200, green, black, -1},   {2242, 100, black, blue, -1},    {2318, 100, blue, black, -1},
-    {2320, 500, black, grey, -1},    {2400, 6000, grey, sepia, -1},   {2462, 200, sepia, white, -1},
-    {2500, 2000, white, red, -1},    {2600, 7000, red, green, -1},    {2732, 1500, green, black, -1},
-    {2800, 500, black, green, -1},   {2920, 4000, green, black, -1},
-    {0, 0, nullptr, nullptr, -1},  // end of the schedule
+    {{32, 500, -1}, black, grey},      {{100, 2000, -1}, grey, red},      {{132, 2000, -1}, red, grey},
+    {{200, 2000, -1}, grey, sepia},    {{220, 500, -1}, sepia, black},    {{232, 300, -1}, black, grey},
+    {{250, 1000, -1}, grey, white},    {{300, 200, -1}, white, sepia},    {{332, 200, -1}, sepia, bright},
+    {{334, 500, -1}, bright, sepia},   {{400, 200, -1}, sepia, bright},   {{402, 500, -1}, bright, sepia},
+    {{432, 200, -1}, sepia, bright},   {{434, 500, -1}, bright, sepia},   {{500, 200, -1}, sepia, white},
+    {{502, 500, -1}, white, red},      {{532, 200, -1}, red, white},      {{534, 500, -1}, white, sepia},
+    {{600, 200, -1}, sepia, white},    {{602, 500, -1}, white, red},      {{632, 200, -1}, red, white},
+    {{634, 500, -1}, white, sepia},    {{662, 200, -1}, white, white},    {{700, 1000, -1}, white, sepia},
+    {{900, 200, -1}, sepia, white},    {{902, 1000, -1}, white, blue},    {{1000, 200, -1}, blue, white},
+    {{1002, 1000, -1}, white, sepia},  {{1050, 1000, -1}, sepia, black},  {{1100, 2000, -1}, black, red},
+    {{1248, 200, -1}, red, bright},    {{1250, 500, -1}, bright, sepia},  {{1254, 1000, -1}, sepia, black},
+    {{1300, 200, -1}, black, sepia},   {{1432, 200, -1}, sepia, bright},  {{1434, 500, -1}, bright, sepia},
+    {{1462, 200, -1}, sepia, black},   {{1500, 1000, -1}, black, green},  {{1632, 200, -1}, green, bright},
+    {{1634, 500, -1}, bright, green},  {{1700, 70, -1}, green, white},    {{1702, 800, -1}, white, red},
+    {{1732, 70, -1}, red, white},      {{1734, 800, -1}, white, blue},    {{1900, 2000, -1}, blue, green},
+    {{2000, 2000, -1}, green, grey},   {{2100, 2000, -1}, grey, sepia},   {{2200, 1000, -1}, white, green},
+    {{2240, 200, -1}, green, black},   {{2242, 100, -1}, black, blue},    {{2318, 100, -1}, blue, black},
+    {{2320, 500, -1}, black, grey},    {{2400, 6000, -1}, grey, sepia},   {{2462, 200, -1}, sepia, white},
+    {{2500, 2000, -1}, white, red},    {{2600, 7000, -1}, red, green},    {{2732, 1500, -1}, green, black},
+    {{2800, 500, -1}, black, green},   {{2920, 4000, -1}, green, black},
+    {{0, 0, -1}, nullptr, nullptr},  // end of the schedule
 };
 
 struct PaletteScheduleState {
@@ -66,7 +67,7 @@ void blend_palettes(std::span<uint8_t, 768> out, const uint8_t* from, const uint
     if (age >= 0 && age < d && d >= 2 && d <= INT32_MAX / 255) {
         // Both products lie in 0 .. 255 x d: 1536 quotients by one divisor take its reciprocal
         // (a division costs some 40 instructions on a CPU without a divide instruction).
-        const Reciprocal by_d(static_cast<uint32_t>(d));
+        const base::Reciprocal by_d(static_cast<uint32_t>(d));
         for (int32_t k = 0; k < 768; ++k)
             out[k] = static_cast<uint8_t>(by_d.divide(static_cast<uint32_t>(from[k] * rest)) +
                                           by_d.divide(static_cast<uint32_t>(to[k] * age)));
@@ -85,9 +86,8 @@ void palette_schedule_reset()
 void palette_step(int32_t music_position, int32_t elapsed_ms)
 {
     for (PaletteFade* f = state.schedule; f->from != nullptr; ++f) {
-        if (music_position >= f->start_position && f->start_ms == fade_not_started) f->start_ms = elapsed_ms;
-        if (f->start_ms < 0) continue;
-        const int32_t age = elapsed_ms - f->start_ms;
+        int32_t age;
+        if (!base::cue_started(*f, music_position, elapsed_ms, age)) continue;
         if (age < f->duration_ms) {
             blend_palettes(state.fade, f->from, f->to, age, f->duration_ms);
             upload_palette(0, 256, state.fade.data());

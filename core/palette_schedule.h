@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <span>
 
+#include "base/cue.h"
+
 namespace core {
 
-// One timed cross-fade. start_ms: -1 not started, >= 0 running since then, -2 finished.
-struct PaletteFade {
-    int32_t start_position;
-    int32_t duration_ms;
+// One timed cross-fade from its cue's start position, over its duration. start_ms: -1 not
+// started, >= 0 running since then, -2 finished.
+struct PaletteFade : base::Cue {
     const uint8_t* from;  // 768 bytes; null marks the end of the schedule
     const uint8_t* to;
-    int32_t start_ms;
 };
 
 constexpr int32_t palette_fade_count = 59;
-constexpr int32_t fade_not_started = -1;
+constexpr int32_t fade_not_started = base::cue_not_started;
 constexpr int32_t fade_finished = -2;
 
 // The all-black palette the schedule fades from and to (it is not a stored asset).

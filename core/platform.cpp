@@ -45,6 +45,8 @@ void set_cpu_clock(int32_t mhz)
 
 uint16_t last_cpu_clock_value() { return state.last_clock_value; }
 
+void platform_reset() { state = PlatformState{}; }
+
 int32_t mixer_volume_word(int32_t left, int32_t right) { return left + (right << 8); }
 
 bool mixer_read_volume(int32_t& left, int32_t& right)

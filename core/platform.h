@@ -13,8 +13,9 @@ uint16_t cpu_clock_register_value(int32_t mhz);
 // value is computed and nothing is written.
 void set_cpu_clock(int32_t mhz);
 
-// The value last computed by set_cpu_clock (for tests and the desktop).
+// The value last computed by set_cpu_clock (for tests and the desktop); 0 after a reset.
 uint16_t last_cpu_clock_value();
+void platform_reset();
 
 // The OSS volume word: left in the low byte, right in the next.
 int32_t mixer_volume_word(int32_t left, int32_t right);

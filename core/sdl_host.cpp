@@ -15,11 +15,15 @@
 namespace core {
 
 namespace {
-SDL_Surface* host_surface = nullptr;
+
+struct HostState {
+    SDL_Surface* surface = nullptr;  // where presentation, screenshots and palette uploads go
+};
+HostState state;
 
 void forward_palette(int32_t first, int32_t count, const uint8_t* rgb)
 {
-    if (!host_surface) return;
+    if (!state.surface) return;
     SDL_Color colours[256];
     for (int32_t i = 0; i < count; ++i) {
         colours[i].r = rgb[i * 3];
@@ -29,17 +33,17 @@ void forward_palette(int32_t first, int32_t count, const uint8_t* rgb)
     }
     // Sets the logical and physical palette. The result is no error signal: the
     // compatibility layer may answer 0 on success and need not set SDL_HWPALETTE.
-    SDL_SetColors(host_surface, colours, first, count);
+    SDL_SetColors(state.surface, colours, first, count);
 }
 }  // namespace
 
 void attach_screen_surface(SDL_Surface* surface)
 {
-    host_surface = surface;
+    state.surface = surface;
     set_palette_forward(surface ? forward_palette : nullptr);
 }
 
-SDL_Surface* screen_surface() { return host_surface; }
+SDL_Surface* screen_surface() { return state.surface; }
 
 void apply_desktop_video_defaults()
 {
@@ -69,16 +73,16 @@ int32_t key_to_button(int32_t key)
 void save_screenshot(SDL_Surface* surface)
 {
     if (!surface) return;
-    uint8_t pixels[screen_bytes];
+    uint8_t pixels[base::screen_bytes];
     if (SDL_LockSurface(surface) != 0) return;
-    for (int y = 0; y < screen_height; ++y)
-        std::memcpy(pixels + y * frame_width,
-                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, frame_width);
+    for (int y = 0; y < base::screen_height; ++y)
+        std::memcpy(pixels + y * base::screen_width,
+                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, base::screen_width);
     SDL_UnlockSurface(surface);
     std::string path = next_free_png_name("morlavex-");
     std::string error;
     const PaletteBytes& pal = screen_palette();
-    if (write_png_rgb(path, frame_width, screen_height, pixels, pal, error))
+    if (write_png_rgb(path, base::screen_width, base::screen_height, pixels, pal, error))
         std::fprintf(stderr, "morlavex: saved %s\n", path.c_str());
     else
         std::fprintf(stderr, "morlavex: %s\n", error.c_str());
@@ -115,12 +119,12 @@ void present_to_surface(SDL_Surface* surface, std::span<const uint8_t> frame)
     if (!surface) return;
     if (SDL_LockSurface(surface) != 0) return;
     uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
-    if (surface->pitch == frame_width) {
-        present_rows(std::span<uint8_t, screen_bytes>(pixels, screen_bytes), frame);
+    if (surface->pitch == base::screen_width) {
+        present_rows(std::span<uint8_t, base::screen_bytes>(pixels, base::screen_bytes), frame);
     } else {
-        for (int y = 0; y < frame_height; ++y)
-            std::memcpy(pixels + (20 + y) * surface->pitch, frame.data() + y * frame_width,
-                        frame_width);
+        for (int y = 0; y < base::frame_height; ++y)
+            std::memcpy(pixels + (base::screen_frame_row + y) * surface->pitch, frame.data() + y * base::frame_width,
+                        base::frame_width);
     }
     SDL_UnlockSurface(surface);
     SDL_Flip(surface);

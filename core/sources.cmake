@@ -3,6 +3,8 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/demo.cpp
     core/engine.cpp
     core/frame.cpp
+    core/loop.cpp
+    core/offline.cpp
     core/palette_schedule.cpp
     core/platform.cpp
     core/png_writer.cpp

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "base/frame.h"
 #include "core/frame.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/image_sequence.h"
+#include "scenes/latches.h"
 #include "scenes/lookup_scene.h"
 #include "scenes/panorama.h"
 #include "scenes/shape_trails.h"
@@ -17,30 +19,47 @@
 namespace core {
 
 namespace {
-Latches latch_state;
 
-constexpr SceneWindow lookup_window{300, 400};
-constexpr SceneWindow panorama_window{700, 400};
-constexpr SceneWindow shapes_window{1100, 200};
-constexpr SceneWindow two_layer_window{1300, 500};
-constexpr SceneWindow gallery_window{1800, 400};
-constexpr SceneWindow sequence_window{2200, 200};
-constexpr SceneWindow film_window{2400, 400};
-constexpr SceneWindow closing_window{2800, 200};
+constexpr SceneWindow range_of(Window w)
+{
+    for (const SceneWindowInfo& info : scene_windows)
+        if (info.window == w) return info.range;
+    return {0, 0};
+}
+
+constexpr SceneWindow lookup_window = range_of(Window::lookup);
+constexpr SceneWindow panorama_window = range_of(Window::panorama);
+constexpr SceneWindow shapes_window = range_of(Window::shapes);
+constexpr SceneWindow two_layer_window = range_of(Window::two_layer);
+constexpr SceneWindow gallery_window = range_of(Window::gallery);
+constexpr SceneWindow sequence_window = range_of(Window::sequence);
+constexpr SceneWindow film_window = range_of(Window::film_loop);
+constexpr SceneWindow closing_window = range_of(Window::closing_band);
+constexpr int32_t still_first = range_of(Window::still_image).first;
+
+// The windows tile 0 .. 2999 in order, without gaps or overlaps.
+constexpr bool windows_tile()
+{
+    int32_t next = 0;
+    for (const SceneWindowInfo& info : scene_windows) {
+        if (info.range.first != next || info.range.length <= 0) return false;
+        next = info.range.first + info.range.length;
+    }
+    return next == last_position + 1;
+}
+static_assert(windows_tile());
+
 }  // namespace
-
-Latches& latches() { return latch_state; }
 
 void timeline_reset()
 {
-    latch_state = Latches{};
+    scenes::latches_reset();
     scenes::lookup_scene_reset();  // the blackout state shared by both lookup-map scenes
 }
 
 Window window_at(int32_t p)
 {
-    // The opening is one three-way choice; every later window is a test of its own range.
-    if (p < 300) return p > 231 ? Window::still_image : Window::opening_band;
+    if (p < lookup_window.first) return p >= still_first ? Window::still_image : Window::opening_band;
     if (lookup_window.contains(p)) return Window::lookup;
     if (panorama_window.contains(p)) return Window::panorama;
     if (shapes_window.contains(p)) return Window::shapes;
@@ -52,6 +71,13 @@ Window window_at(int32_t p)
     return Window::none;
 }
 
+const SceneWindowInfo* window_info(Window window)
+{
+    for (const SceneWindowInfo& info : scene_windows)
+        if (info.window == window) return &info;
+    return nullptr;
+}
+
 std::span<uint8_t> timeline_step(int32_t p, int32_t e)
 {
     std::span<uint8_t> work = work_buffer();
@@ -59,7 +85,7 @@ std::span<uint8_t> timeline_step(int32_t p, int32_t e)
 
     switch (window_at(p)) {
     case Window::opening_band: scenes::draw_texture_band(work, assets::band_texture_1, e); break;
-    case Window::still_image: std::memcpy(work.data(), assets::still_image, frame_bytes); break;
+    case Window::still_image: std::memcpy(work.data(), assets::still_image, base::frame_bytes); break;
     case Window::lookup: scenes::lookup_scene_frame(work, scratch, p, e); break;
     case Window::panorama: scenes::panorama_frame(work, scratch, p, e); break;
     case Window::shapes:
@@ -70,7 +96,7 @@ std::span<uint8_t> timeline_step(int32_t p, int32_t e)
     case Window::gallery:
         scenes::gallery_frame(work, scratch, p, e);
         // From 2000 the glow's output in the scratch buffer is the frame shown.
-        if (p >= 2000) return scratch.first(frame_bytes);
+        if (p >= glow_first_position) return scratch.first(base::frame_bytes);
         break;
     case Window::sequence: scenes::image_sequence_frame(work, p, e); break;
     case Window::film_loop: scenes::film_loop_frame(work, p, e); break;

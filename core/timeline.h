@@ -5,18 +5,8 @@
 
 namespace core {
 
-// Start-time latches: -1 until a scene's first frame, then that frame's elapsed_ms.
-// Each scene sets its own latch in its first frame, before it reads it.
-struct Latches {
-    int32_t reveal_start_ms = -1;
-    int32_t gallery_start_ms = -1;
-    int32_t glow_start_ms = -1;
-    int32_t scroll_start_ms = -1;
-};
-Latches& latches();
-
-// Scene windows as first position and length; p lies in a window when
-// (uint32_t)(p - first) < length.
+// A range of music positions: p lies in it when (uint32_t)(p - first) < length, so positions
+// before the window fall outside.
 struct SceneWindow {
     int32_t first;
     int32_t length;
@@ -24,30 +14,61 @@ struct SceneWindow {
     {
         return static_cast<uint32_t>(p - first) < static_cast<uint32_t>(length);
     }
+    constexpr int32_t last() const { return first + length - 1; }
 };
 
-// The scene windows in their order of evaluation; none above 2999.
 enum class Window {
     none,
-    opening_band,  // 0-231
-    still_image,   // 232-299
-    lookup,        // 300-699
-    panorama,      // 700-1099
-    shapes,        // 1100-1299
-    two_layer,     // 1300-1799
-    gallery,       // 1800-2199
-    sequence,      // 2200-2399
-    film_loop,     // 2400-2799
-    closing_band,  // 2800-2999
+    opening_band,
+    still_image,
+    lookup,
+    panorama,
+    shapes,
+    two_layer,
+    gallery,
+    sequence,
+    film_loop,
+    closing_band,
 };
 
-// The window whose scene draws at the position, tested in the timeline's order.
+struct SceneWindowInfo {
+    Window window;
+    SceneWindow range;
+    const char* name;  // how the tools and benchmarks name it
+};
+
+// The scene windows in their order of evaluation; together they tile the positions 0 to 2999.
+inline constexpr SceneWindowInfo scene_windows[] = {
+    {Window::opening_band, {0, 232}, "opening"},
+    {Window::still_image, {232, 68}, "still"},
+    {Window::lookup, {300, 400}, "lookup"},
+    {Window::panorama, {700, 400}, "panorama"},
+    {Window::shapes, {1100, 200}, "shapes"},
+    {Window::two_layer, {1300, 500}, "two-layer"},
+    {Window::gallery, {1800, 400}, "gallery"},
+    {Window::sequence, {2200, 200}, "sequence"},
+    {Window::film_loop, {2400, 400}, "film-loop"},
+    {Window::closing_band, {2800, 200}, "closing"},
+};
+
+// The gallery shows the glow's output from this position on.
+constexpr int32_t glow_first_position = 2000;
+// The demo ends after the first frame above this position.
+constexpr int32_t last_position = 2999;
+
+// The window whose scene draws at the position, tested in the timeline's order: below 300 the
+// opening's three-way choice (the band below 232, which takes any position below 0 too, the still
+// image from 232), then each later window's own range.
 Window window_at(int32_t music_position);
+
+// The entry of a window in scene_windows; null for Window::none.
+const SceneWindowInfo* window_info(Window window);
 
 // Draws the scene whose window holds the position and returns the presented buffer: the
 // scratch buffer (the glow's output) at 2000-2199, the work buffer otherwise.
 std::span<uint8_t> timeline_step(int32_t music_position, int32_t elapsed_ms);
 
+// The scenes' start-time latches and the blackout state back to their start.
 void timeline_reset();
 
 }  // namespace core

@@ -3,16 +3,14 @@
 
 #include <cmath>
 
-#include "core/wrapping.h"
+#include "base/wrapping.h"
+#include "render3d/mesh.h"
 
 namespace render3d {
 
 namespace {
 
-constexpr FixedMatrix identity_template = {4096, 0, 0, 0, 0, 4096, 0, 0,
-                                           0, 0, 4096, 0, 0, 0, 0, 4096};
-
-using core::wmul;
+using base::wmul;
 
 struct Trig {
     int32_t c;
@@ -39,15 +37,16 @@ void translate_element(int32_t& element, float units)
 
 }  // namespace
 
-FixedMatrix current_matrix = identity_template;
+FixedMatrix& current_matrix() { return render_state.current_matrix; }
 
-void matrix_identity() { current_matrix = identity_template; }
+void matrix_identity() { render_state.current_matrix = identity_matrix; }
 
 void matrix_translate(float x, float y, float z)
 {
-    translate_element(current_matrix[3], x);
-    translate_element(current_matrix[7], y);
-    translate_element(current_matrix[11], z);
+    FixedMatrix& m = render_state.current_matrix;
+    translate_element(m[3], x);
+    translate_element(m[7], y);
+    translate_element(m[11], z);
 }
 
 void matrix_multiply(FixedMatrix& a, const FixedMatrix& b)
@@ -67,34 +66,34 @@ void matrix_multiply(FixedMatrix& a, const FixedMatrix& b)
 void matrix_rotate_x(float angle)
 {
     const Trig t = rotation_entries(angle);
-    FixedMatrix r = identity_template;
+    FixedMatrix r = identity_matrix;
     r[5] = t.c;
     r[6] = t.minus_s;
     r[9] = t.s;
     r[10] = t.c;
-    matrix_multiply(current_matrix, r);
+    matrix_multiply(render_state.current_matrix, r);
 }
 
 void matrix_rotate_y(float angle)
 {
     const Trig t = rotation_entries(angle);
-    FixedMatrix r = identity_template;
+    FixedMatrix r = identity_matrix;
     r[0] = t.c;
     r[2] = t.s;
     r[8] = t.minus_s;
     r[10] = t.c;
-    matrix_multiply(current_matrix, r);
+    matrix_multiply(render_state.current_matrix, r);
 }
 
 void matrix_rotate_z(float angle)
 {
     const Trig t = rotation_entries(angle);
-    FixedMatrix r = identity_template;
+    FixedMatrix r = identity_matrix;
     r[0] = t.c;
     r[1] = t.minus_s;
     r[4] = t.s;
     r[5] = t.c;
-    matrix_multiply(current_matrix, r);
+    matrix_multiply(render_state.current_matrix, r);
 }
 
 }  // namespace render3d

@@ -9,8 +9,10 @@ namespace render3d {
 // translation, 4096 per unit. Row 3 stays (0, 0, 0, 4096) under every operation here.
 using FixedMatrix = std::array<int32_t, 16>;
 
-// The transform mesh_render reads. Starts as the identity.
-extern FixedMatrix current_matrix;
+constexpr FixedMatrix identity_matrix = {4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096};
+
+// The transform mesh_render reads (kept in the renderer's state). Starts as the identity.
+FixedMatrix& current_matrix();
 
 // current_matrix = identity (4096 on the diagonal).
 void matrix_identity();

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "core/small_div.h"
-#include "core/wrapping.h"
+#include "base/reciprocal.h"
+#include "base/wrapping.h"
 #include "render3d/matrix.h"
 
 namespace render3d {
@@ -15,9 +15,9 @@ RenderState render_state;
 
 namespace {
 
-using core::wadd;
-using core::wmul;
-using core::wsub;
+using base::wadd;
+using base::wmul;
+using base::wsub;
 // One transform term: p / 4096 rounded toward zero.
 inline int32_t term(int32_t coordinate, int32_t element)
 {
@@ -25,7 +25,7 @@ inline int32_t term(int32_t coordinate, int32_t element)
 }
 // Division that cannot trap: a zero divisor or INT_MIN / -1 only arise outside the mesh limits.
 // Small positive divisors (row counts, span widths) take a reciprocal instead of a division.
-inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
+inline int32_t safe_div(int32_t a, int32_t b) { return base::divide_any(a, b); }
 
 constexpr int32_t empty_left = 100000000;
 constexpr int32_t empty_right = -100000000;
@@ -42,40 +42,9 @@ constexpr int32_t invalid_depth = 0;               // marks a vertex the project
 constexpr int32_t direct_xy_limit = 1500;
 constexpr int32_t direct_depth_limit = 1 << 22;
 
-// inverse[c] = ceil(2^32 / c) for 2 <= c <= 1024 (0 for c = 1, which callers treat apart or
-// whose quotient they never use). For 0 <= n < 2^32, q = floor(n x inverse[c] / 2^32) is
-// floor(n / c) or one more: with e = c x inverse[c] - 2^32 < c, the product overshoots n / c by
-// n x e / (c x 2^32) < 1. When n x e < 2^32, as for n < 2^22 (every depth difference of a face
-// in range) with any c up to 1024, or n < 2^23 with c up to 320, the overshoot stays below 1 / c
-// and q is floor(n / c) exactly.
-constexpr int32_t inverse_limit = 1024;
-constexpr std::array<uint32_t, inverse_limit + 1> make_inverses()
-{
-    std::array<uint32_t, inverse_limit + 1> r{};
-    for (uint32_t c = 2; c <= inverse_limit; ++c) r[c] = 0xffffffffu / c + 1;
-    return r;
-}
-constexpr std::array<uint32_t, inverse_limit + 1> inverse = make_inverses();
-
-// a / c rounded toward zero through inverse[c] (2 <= c <= 1024), for |a| small enough that the
-// quotient needs no correction: the magnitude is divided and the sign put back.
-inline int32_t divide_exact_small(int32_t a, int32_t c)
-{
-    const uint32_t sign = static_cast<uint32_t>(a >> 31);
-    const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
-    const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[c]) >> 32);
-    return static_cast<int32_t>((q ^ sign) - sign);
-}
-
-// The same for any a: a quotient one too large is brought back.
-inline int32_t divide_corrected_small(int32_t a, int32_t c)
-{
-    const uint32_t sign = static_cast<uint32_t>(a >> 31);
-    const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
-    uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse[c]) >> 32);
-    if (q * static_cast<uint32_t>(c) > magnitude) --q;
-    return static_cast<int32_t>((q ^ sign) - sign);
-}
+// Row counts and span widths up to 1024 divide through the reciprocal tables: depth differences
+// of a face in range stay below 2^22, so their quotients need no correction step.
+constexpr int32_t inverse_limit = base::reciprocal_table_limit;
 
 // Walks one edge through the span table (rows ys..ye, both ends included).
 void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
@@ -99,7 +68,7 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
         z = wadd(z, wmul(step_z, skipped));
         y = wadd(y, skipped);
     }
-    const int32_t last = std::min(ye, screen_height - 1);
+    const int32_t last = std::min(ye, frame_height - 1);
     for (; y <= last && y >= 0; ++y) {
         if (x < st.span_left_x[y]) {
             st.span_left_x[y] = x;
@@ -117,7 +86,7 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
 // The fast row fill of faces taken directly (depths -2^22 < z < 0): rows top .. bottom from the
 // span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
 // the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
-// exact through inverse; a one-pixel span never uses its step, so it takes the same path
+// exact through the rounded-up reciprocal; a one-pixel span never uses its step, so it takes the same path
 // with step 0. The pixels go in passes of sixteen, the first pass taking 1 to 16 of them by
 // entering the run part-way, with the pointers on the pass's last pixel so the offsets are fixed.
 template <bool Clip>
@@ -125,35 +94,31 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
                                               uint8_t* target)
 {
     const uint8_t* const shades = st.depth_shades;
-    int32_t* zrow = zbuffer + top * screen_width;
-    uint8_t* orow = target + top * screen_width;
-    const uint32_t* const inverse_of_last = inverse.data() + 1;  // indexed by width - 1
+    int32_t* zrow = zbuffer + top * frame_width;
+    uint8_t* orow = target + top * frame_width;
+    const uint32_t* const inverse_of_last = base::reciprocals_up.data() + 1;  // indexed by width - 1
     const int32_t* left_x = st.span_left_x.data() + top;
     const int32_t* const end = st.span_left_x.data() + bottom + 1;
     // The other three columns of the span table at fixed distances from the left x column.
     const std::ptrdiff_t right_x = st.span_right_x.data() - st.span_left_x.data();
     const std::ptrdiff_t left_z = st.span_left_z.data() - st.span_left_x.data();
     const std::ptrdiff_t right_z = st.span_right_z.data() - st.span_left_x.data();
-    for (; left_x != end; ++left_x, zrow += screen_width, orow += screen_width) {
+    for (; left_x != end; ++left_x, zrow += frame_width, orow += frame_width) {
         const int32_t lx = *left_x;
         const int32_t rx = left_x[right_x];
         int32_t xl, xr;
         if constexpr (Clip) {
             if (rx < 0 || lx > last_x16) continue;
             xl = lx < 0 ? 0 : lx >> 16;
-            xr = rx > last_x16 ? screen_width - 1 : rx >> 16;
+            xr = rx > last_x16 ? frame_width - 1 : rx >> 16;
         } else {
             xl = lx >> 16;
             xr = rx >> 16;
         }
         const uint32_t last = static_cast<uint32_t>(xr - xl);  // lx <= rx, so xl <= xr
         int32_t z = left_x[left_z];
-        // The step rounds toward zero: the magnitude is divided and the sign put back.
-        const int32_t dz = left_x[right_z] - z;
-        const uint32_t sign = static_cast<uint32_t>(dz >> 31);
-        const uint32_t magnitude = (static_cast<uint32_t>(dz) ^ sign) - sign;
-        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * inverse_of_last[last]) >> 32);
-        const int32_t step = static_cast<int32_t>((q ^ sign) - sign);
+        // The step rounds toward zero, as the division operator does.
+        const int32_t step = base::divide_signed_small_numerator(left_x[right_z] - z, inverse_of_last[last]);
         const uint32_t lead = last & 15;  // the first pass has lead + 1 pixels
         uint32_t passes = last >> 4;      // further passes of sixteen
         int32_t* __restrict zp = zrow + xl + lead;  // the first pass's last pixel
@@ -211,8 +176,8 @@ void fill_row(RenderState& st, int32_t y, uint8_t* target, const uint8_t* shade)
     const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
     // The depth starts at the left end's own depth even when the span was clipped at column 0.
     int32_t z = st.span_left_z[y];
-    int32_t* depth = st.zbuffer.data() + y * screen_width + xl;
-    uint8_t* pixels = target + y * screen_width + xl;
+    int32_t* depth = st.zbuffer.data() + y * frame_width + xl;
+    uint8_t* pixels = target + y * frame_width + xl;
     for (int32_t n = xr - xl + 1; n > 0; --n, ++depth, ++pixels) {
         if (z > *depth) {
             *pixels = shade[(0u - static_cast<uint32_t>(z)) << 14 >> 24];  // ((-z) >> 10) & 255
@@ -245,8 +210,8 @@ inline void edge_steps(int32_t dx, int32_t dz, int32_t rows, int32_t& step_x, in
         step_x = dx * 65536;
         step_z = dz;
     } else if (rows <= inverse_limit) {
-        step_x = divide_corrected_small(dx * 65536, rows);
-        step_z = divide_exact_small(dz, rows);  // |dz| < 2^22
+        step_x = base::divide_signed(dx * 65536, static_cast<uint32_t>(rows), base::reciprocals[rows]);
+        step_z = base::divide_signed_small_numerator(dz, base::reciprocals_up[rows]);  // |dz| < 2^22
     } else {
         step_x = dx * 65536 / rows;
         step_z = dz / rows;
@@ -314,13 +279,13 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
     Corner t{v0.x, v0.y, v0.z, 1};
     Corner m{v1.x, v1.y, v1.z, 2};
     Corner b{v2.x, v2.y, v2.z, 0};
-    const bool clip = std::min({t.x, m.x, b.x}) < 0 || std::max({t.x, m.x, b.x}) > screen_width - 1;
+    const bool clip = std::min({t.x, m.x, b.x}) < 0 || std::max({t.x, m.x, b.x}) > frame_width - 1;
     if (m.y < t.y) std::swap(t, m);
     if (b.y < m.y) {
         std::swap(m, b);
         if (m.y < t.y) std::swap(t, m);
     }
-    if (t.y > screen_height - 1 || b.y < 0) return;  // wholly above or below the screen
+    if (t.y > frame_height - 1 || b.y < 0) return;  // wholly above or below the screen
     const int32_t xt = t.x * 65536, xm = m.x * 65536;
     int32_t tb_sx, tb_sz;  // top-bottom, walked m.opposite-th; t.y < b.y as the face has area
     edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb_sx, tb_sz);
@@ -329,7 +294,7 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
         edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm_sx, tm_sz);
         // Above the middle row both edges leave the top corner, so their order is that of their
         // steps; with equal steps they share x on every row and the one walked first gives both ends.
-        const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, screen_height - 1);
+        const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, frame_height - 1);
         if (first <= last) {
             const int32_t k = first - t.y;
             const int32_t tmx = xt + k * tm_sx, tmz = t.z + k * tm_sz, tbx = xt + k * tb_sx, tbz = t.z + k * tb_sz;
@@ -344,7 +309,7 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
         }
     }
     if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb_sx, mb_sz);
-    if (m.y >= 0 && m.y < screen_height) {
+    if (m.y >= 0 && m.y < frame_height) {
         // The middle row: top-bottom passes, top-middle ends, middle-bottom starts. The left end
         // is the least x, of equal ones the edge walked first; the right end likewise the greatest.
         const int32_t k = m.y - t.y;
@@ -365,7 +330,7 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
         // Below the middle row the edges start apart and may cross near the bottom (their steps
         // are rounded): their x difference is linear in the row, so one sign at both ends holds
         // throughout, and zero at both ends is zero throughout.
-        const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, screen_height - 1);
+        const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, frame_height - 1);
         if (first <= last) {
             const int32_t km = first - m.y, kt = first - t.y, n = last - first;
             const int32_t mbx = xm + km * mb_sx, mbz = m.z + km * mb_sz, tbx = xt + kt * tb_sx, tbz = t.z + kt * tb_sz;
@@ -385,7 +350,7 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
                 set_rows_crossing(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
         }
     }
-    const int32_t top = std::max(t.y, 0), bottom = std::min(b.y, screen_height - 1);
+    const int32_t top = std::max(t.y, 0), bottom = std::min(b.y, frame_height - 1);
     if (clip)
         fill_rows_fast<true>(st, top, bottom, st.zbuffer.data(), target);
     else  // every edge position lies between its ends' x, so no row needs cutting at the sides
@@ -430,8 +395,8 @@ __attribute__((noinline)) void draw_faces_walking_edges(RenderState& st, const M
         if (cross <= 0) continue;
         const int32_t top = std::min({y[0], y[1], y[2]});
         const int32_t bottom = std::max({y[0], y[1], y[2]});
-        if (top > screen_height - 1 || bottom < 0) continue;
-        draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, screen_height - 1), target, shade);
+        if (top > frame_height - 1 || bottom < 0) continue;
+        draw_face_walking_edges(st, x, y, z, std::max(top, 0), std::min(bottom, frame_height - 1), target, shade);
     }
 }
 
@@ -463,7 +428,7 @@ void zbuffer_clear()
     using pair = uint64_t __attribute__((may_alias, aligned(8)));
     const uint32_t far = static_cast<uint32_t>(zbuffer_far);
     const uint64_t two = (static_cast<uint64_t>(far) << 32) | far;
-    static_assert(screen_width * screen_height % 16 == 0);
+    static_assert(frame_width * frame_height % 16 == 0);
     pair* p = reinterpret_cast<pair*>(render_state.zbuffer.data());
     pair* const end = p + render_state.zbuffer.size() / 2;
     for (; p != end; p += 8) {
@@ -476,8 +441,8 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
 {
     RenderState& st = render_state;
     const int32_t n = mesh.vertex_count;
-    if (n < 0 || n > max_mesh_vertices || target.size() < screen_width * screen_height) return;
-    const FixedMatrix& m = current_matrix;
+    if (n < 0 || n > max_mesh_vertices || target.size() < frame_width * frame_height) return;
+    const FixedMatrix& m = st.current_matrix;
 
     // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
     // every face using that vertex is skipped, instead of dividing by zero.
@@ -494,19 +459,10 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
             direct = false;
             continue;
         }
-        // Both coordinates divide by d = |z'| through one reciprocal r = floor((2^32 - 1) / d):
-        // floor(a x r / 2^32) is floor(a / d) or one less (d x r >= 2^32 - d), so one correction
-        // step makes it exact; the sign is put back afterwards, rounding toward zero.
-        const uint32_t d = tz < 0 ? 0u - static_cast<uint32_t>(tz) : static_cast<uint32_t>(tz);
-        const uint32_t r = 0xffffffffu / d;
-        auto divide = [d, r](int32_t a) {
-            const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-            uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(magnitude) * r) >> 32);
-            if (magnitude - q * d >= d) ++q;
-            return a < 0 ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
-        };
-        const int32_t sx = wadd(divide(wmul(600, tx)), 160);
-        const int32_t sy = wadd(divide(wmul(-600, ty)), 100);
+        // Both coordinates divide by |z'| through one reciprocal, rounding toward zero.
+        const base::Reciprocal by_depth(tz < 0 ? 0u - static_cast<uint32_t>(tz) : static_cast<uint32_t>(tz));
+        const int32_t sx = wadd(by_depth.divide_signed(wmul(600, tx)), 160);
+        const int32_t sy = wadd(by_depth.divide_signed(wmul(-600, ty)), 100);
         st.projected[i] = {sx, sy, tz};
         if (tz <= -direct_depth_limit || tz > 0 || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
             sy > direct_xy_limit)

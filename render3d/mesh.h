@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <span>
 
+#include "base/frame.h"
+#include "render3d/matrix.h"
+
 namespace render3d {
 
-constexpr int32_t screen_width = 320;
-constexpr int32_t screen_height = 200;
+using base::frame_height;
+using base::frame_width;
 constexpr int32_t max_mesh_vertices = 1000;
 constexpr int32_t zbuffer_far = -100000000;  // larger depth = nearer the viewer
 
@@ -28,9 +31,10 @@ Mesh mesh_view(std::span<const uint8_t> record);
 // 256 palette indices, one per depth slice of 1/64 unit.
 using ShadeTable = std::span<const uint8_t, 256>;
 
-// Renderer scratch and depth state; single global instance.
+// The renderer's state; single global instance.
 struct RenderState {
-    alignas(8) std::array<int32_t, screen_width * screen_height> zbuffer{};  // cleared in pairs
+    FixedMatrix current_matrix = identity_matrix;
+    alignas(8) std::array<int32_t, frame_width * frame_height> zbuffer{};  // cleared in pairs
     // Transformed and projected vertices: screen x, screen y, depth z', one record per vertex
     // so that a face reaches each of its corners through one address.
     struct ProjectedVertex {
@@ -38,10 +42,10 @@ struct RenderState {
     };
     std::array<ProjectedVertex, max_mesh_vertices> projected{};
     // Span table: per row, left and right x in 16.16 pixels and the depth at each end.
-    std::array<int32_t, screen_height> span_left_x{};
-    std::array<int32_t, screen_height> span_right_x{};
-    std::array<int32_t, screen_height> span_left_z{};
-    std::array<int32_t, screen_height> span_right_z{};
+    std::array<int32_t, frame_height> span_left_x{};
+    std::array<int32_t, frame_height> span_right_x{};
+    std::array<int32_t, frame_height> span_left_z{};
+    std::array<int32_t, frame_height> span_right_z{};
     // The ShadeTable last used for a mesh lying wholly in front of the viewer and nearer than 64
     // units, repeated 16 times so that (-z) >> 10 indexes it without a mask; its first 256 bytes
     // are the table itself. depth_shades points at it once built and is null before.

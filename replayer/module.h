@@ -65,6 +65,11 @@ inline constexpr const char* error_truncated_patterns = "pt_takemod error: modul
 // data that runs past the end of the image is clipped to what is there (with its loop).
 int32_t pt_takemod(uint8_t* image, std::size_t size);
 
+// The same for an image that pt_takemod has already taken once in this process: its patterns are
+// decoded already, so only the header is read and the samples registered again. Loading in place
+// makes the first take the only one that may decode.
+int32_t take_module(uint8_t* image, std::size_t size, bool patterns_decoded);
+
 // Decodes channel_count x 64 raw cells in place into PatternCells.
 void pt_decode_pattern(uint8_t* first_cell, int32_t channel_count);
 

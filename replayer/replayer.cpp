@@ -1,11 +1,10 @@
 // The module replayer: the tick engine, its effects and the song position.
 #include "replayer/replayer.h"
 
-#include <cstdlib>
-
-#include "audio/sound_driver.h"
+#include "base/random.h"
 #include "replayer/module.h"
 #include "replayer/period_table.h"
+#include "replayer/sound_driver.h"
 
 namespace replayer {
 
@@ -73,7 +72,7 @@ int32_t period_at(int32_t finetune, int32_t note)
 void send_period(int32_t period)
 {
     // A deep vibrato on a tiny period can go to 0 or below: the voice then holds still.
-    audio::sound_driver.set_period(period > 0 ? period : 0);
+    sound_driver.set_period(period > 0 ? period : 0);
 }
 
 void volume_slide(ChannelState& ch, int32_t p)
@@ -81,7 +80,7 @@ void volume_slide(ChannelState& ch, int32_t p)
     int32_t v = p > 15 ? ch.volume + (p >> 4) : ch.volume - (p & 15);
     v = v < 0 ? 0 : v > 64 ? 64 : v;
     ch.volume = v;
-    audio::sound_driver.set_volume(v);
+    sound_driver.set_volume(v);
 }
 
 void tone_portamento_step(ChannelState& ch)
@@ -114,7 +113,7 @@ bool delayed_tick(int32_t y) { return state.tick == y || (state.tick == state.sp
 
 void row_start(int32_t c, ChannelState& ch, int32_t s, int32_t n, int32_t e, int32_t p)
 {
-    const audio::SoundDriver& d = audio::sound_driver;
+    const SoundDriver& d = sound_driver;
     if (s != 0) {
         ch.sample = s;
         ch.panning = 16 * state.default_panning[c];
@@ -140,7 +139,7 @@ void row_start(int32_t c, ChannelState& ch, int32_t s, int32_t n, int32_t e, int
 
 void first_tick(int32_t c, ChannelState& ch, int32_t e, int32_t p)
 {
-    const audio::SoundDriver& d = audio::sound_driver;
+    const SoundDriver& d = sound_driver;
     const int32_t x = p >> 4, y = p & 15;
     switch (e) {
     case 0x0:
@@ -229,7 +228,7 @@ void first_tick(int32_t c, ChannelState& ch, int32_t e, int32_t p)
 
 void later_tick(ChannelState& ch, int32_t n, int32_t e, int32_t p)
 {
-    const audio::SoundDriver& d = audio::sound_driver;
+    const SoundDriver& d = sound_driver;
     const int32_t x = p >> 4, y = p & 15;
     switch (e) {
     case 0x0:
@@ -321,7 +320,7 @@ void pt_init()
     s.tremolo_waveform = sine_wave;
     for (int j = 0; j < 64; ++j) {
         s.ramp_wave[j] = static_cast<int16_t>(255 - 8 * j);
-        s.random_wave[j] = static_cast<int16_t>(std::rand() % 511 - 256);
+        s.random_wave[j] = static_cast<int16_t>(base::random_next() % 511 - 256);
     }
 }
 
@@ -370,7 +369,7 @@ void pt_tick()
     }
     if (s.current_row == nullptr) return;
 
-    const audio::SoundDriver& d = audio::sound_driver;
+    const SoundDriver& d = sound_driver;
     for (int32_t c = 0; c < channels; ++c) {
         const uint8_t* cell = s.current_row + c * 4;
         int32_t sample = cell[0] <= 31 ? cell[0] : 0;  // the module holds 31 samples
@@ -388,11 +387,13 @@ void pt_tick()
     }
 }
 
-int32_t music_load(uint8_t* image, std::size_t size)
+int32_t music_load(uint8_t* image, std::size_t size) { return music_load_module(image, size, false); }
+
+int32_t music_load_module(uint8_t* image, std::size_t size, bool patterns_decoded)
 {
     state.order_position.store(0, std::memory_order_relaxed);
     state.row.store(0, std::memory_order_relaxed);
-    if (!pt_takemod(image, size)) {
+    if (!take_module(image, size, patterns_decoded)) {
         // Nothing to play: speed 0 and no channels, so the position stays 0.
         state.speed = 0;
         state.current_row = nullptr;

@@ -51,6 +51,10 @@ ReplayerState& replayer_state();
 // replayer; 1 on success, 0 on failure (see module.h for last_error). The position becomes 0.
 int32_t music_load(uint8_t* image, std::size_t size);
 
+// The same for an image that music_load has loaded before in this process (its patterns are
+// already decoded in place): the header is read, the samples registered and the replayer reset.
+int32_t music_load_module(uint8_t* image, std::size_t size, bool patterns_decoded);
+
 // order x 100 + row; -37 after a load until the first tick, 0 when no module is loaded.
 // Safe to call from any thread.
 int32_t music_position();

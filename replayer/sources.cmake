@@ -1,4 +1,5 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
     replayer/period_table.cpp
     replayer/loader.cpp
-    replayer/replayer.cpp)
+    replayer/replayer.cpp
+    replayer/sound_driver.cpp)

@@ -5,31 +5,33 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "base/bytes.h"
+#include "base/frame.h"
 
 namespace scenes {
 
 namespace {
 
-// x, y, strip, start position, duration. Cues 10 to 41 stack eight lines 22 rows apart.
+// Start position, duration; x, y, strip. Cues 10 to 41 stack eight lines 22 rows apart.
 constexpr CaptionCue initial_schedule[caption_cue_count + 1] = {
-    {95, 58, 0, 100, 3000, -1},    {70, 58, 1, 132, 3000, -1},    {50, 58, 2, 200, 3000, -1},
-    {-8, 170, 3, 700, 6000, -1},   {-8, 170, 4, 800, 6000, -1},   {-8, 170, 5, 900, 6000, -1},
-    {-8, 170, 6, 1000, 6000, -1},  {20, 58, 7, 1132, 4000, -1},   {40, 58, 8, 1200, 4000, -1},
-    {52, 58, 9, 1232, 3000, -1},   {-8, 10, 11, 1300, 700, -1},   {-8, 32, 12, 1302, 700, -1},
-    {-8, 54, 13, 1304, 700, -1},   {-8, 76, 14, 1306, 700, -1},   {-8, 98, 11, 1316, 700, -1},
-    {-8, 120, 12, 1318, 700, -1},  {-8, 142, 13, 1320, 700, -1},  {-8, 164, 14, 1322, 700, -1},
-    {-8, 10, 11, 1400, 700, -1},   {-8, 32, 12, 1402, 700, -1},   {-8, 54, 13, 1404, 700, -1},
-    {-8, 76, 14, 1406, 700, -1},   {-8, 98, 11, 1416, 700, -1},   {-8, 120, 12, 1418, 700, -1},
-    {-8, 142, 13, 1420, 700, -1},  {-8, 164, 14, 1422, 700, -1},  {-8, 10, 11, 1500, 700, -1},
-    {-8, 32, 12, 1502, 700, -1},   {-8, 54, 13, 1504, 700, -1},   {-8, 76, 14, 1506, 700, -1},
-    {-8, 98, 11, 1516, 700, -1},   {-8, 120, 12, 1518, 700, -1},  {-8, 142, 13, 1520, 700, -1},
-    {-8, 164, 14, 1522, 700, -1},  {-8, 10, 11, 1600, 700, -1},   {-8, 32, 12, 1602, 700, -1},
-    {-8, 54, 13, 1604, 700, -1},   {-8, 76, 14, 1606, 700, -1},   {-8, 98, 11, 1616, 700, -1},
-    {-8, 120, 12, 1618, 700, -1},  {-8, 142, 13, 1620, 700, -1},  {-8, 164, 14, 1622, 700, -1},
-    {-8, 88, 19, 300, 4000, -1},   {-8, 88, 20, 400, 4000, -1},   {-8, 88, 21, 500, 2500, -1},
-    {-8, 88, 22, 532, 2500, -1},   {-8, 88, 21, 600, 2500, -1},   {-8, 88, 22, 632, 2500, -1},
-    {92, 1, 24, 2416, 4000, -1},   {-12, 58, 23, 2832, 3000, -1}, {108, 58, 25, 2900, 5000, -1},
-    {0, 0, 0, 0, 0, -1},  // end of the schedule
+    {{100, 3000, -1}, 95, 58, 0},    {{132, 3000, -1}, 70, 58, 1},    {{200, 3000, -1}, 50, 58, 2},
+    {{700, 6000, -1}, -8, 170, 3},   {{800, 6000, -1}, -8, 170, 4},   {{900, 6000, -1}, -8, 170, 5},
+    {{1000, 6000, -1}, -8, 170, 6},  {{1132, 4000, -1}, 20, 58, 7},   {{1200, 4000, -1}, 40, 58, 8},
+    {{1232, 3000, -1}, 52, 58, 9},   {{1300, 700, -1}, -8, 10, 11},   {{1302, 700, -1}, -8, 32, 12},
+    {{1304, 700, -1}, -8, 54, 13},   {{1306, 700, -1}, -8, 76, 14},   {{1316, 700, -1}, -8, 98, 11},
+    {{1318, 700, -1}, -8, 120, 12},  {{1320, 700, -1}, -8, 142, 13},  {{1322, 700, -1}, -8, 164, 14},
+    {{1400, 700, -1}, -8, 10, 11},   {{1402, 700, -1}, -8, 32, 12},   {{1404, 700, -1}, -8, 54, 13},
+    {{1406, 700, -1}, -8, 76, 14},   {{1416, 700, -1}, -8, 98, 11},   {{1418, 700, -1}, -8, 120, 12},
+    {{1420, 700, -1}, -8, 142, 13},  {{1422, 700, -1}, -8, 164, 14},  {{1500, 700, -1}, -8, 10, 11},
+    {{1502, 700, -1}, -8, 32, 12},   {{1504, 700, -1}, -8, 54, 13},   {{1506, 700, -1}, -8, 76, 14},
+    {{1516, 700, -1}, -8, 98, 11},   {{1518, 700, -1}, -8, 120, 12},  {{1520, 700, -1}, -8, 142, 13},
+    {{1522, 700, -1}, -8, 164, 14},  {{1600, 700, -1}, -8, 10, 11},   {{1602, 700, -1}, -8, 32, 12},
+    {{1604, 700, -1}, -8, 54, 13},   {{1606, 700, -1}, -8, 76, 14},   {{1616, 700, -1}, -8, 98, 11},
+    {{1618, 700, -1}, -8, 120, 12},  {{1620, 700, -1}, -8, 142, 13},  {{1622, 700, -1}, -8, 164, 14},
+    {{300, 4000, -1}, -8, 88, 19},   {{400, 4000, -1}, -8, 88, 20},   {{500, 2500, -1}, -8, 88, 21},
+    {{532, 2500, -1}, -8, 88, 22},   {{600, 2500, -1}, -8, 88, 21},   {{632, 2500, -1}, -8, 88, 22},
+    {{2416, 4000, -1}, 92, 1, 24},   {{2832, 3000, -1}, -12, 58, 23}, {{2900, 5000, -1}, 108, 58, 25},
+    {{0, 0, -1}, 0, 0, 0},  // end of the schedule
 };
 
 constexpr int32_t padded_bytes = caption_padded_width * caption_strip_height;
@@ -71,7 +73,7 @@ inline void blur_line(const uint8_t* s, uint8_t* r, int32_t step, int32_t n, int
     }
 }
 
-using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
+using base::aligned_word;
 
 // The first and the last nonzero byte of a row of n bytes; false when there is none. A
 // word-aligned row (n a multiple of 4) is searched a word at a time from both ends.
@@ -96,19 +98,6 @@ inline bool nonzero_span(const uint8_t* p, int32_t n, int32_t& first, int32_t& l
     while (p[first] == 0) ++first;
     while (p[last] == 0) --last;
     return true;
-}
-
-// min(a + b, 255) in each of the four bytes of two words. The low seven bits of each byte are added
-// apart so that no carry crosses a byte; a byte's carry out of bit 7 is the majority of the two top
-// bits and the carry into bit 7, and a byte that carries becomes 0xff.
-inline uint32_t add_bytes_saturating(uint32_t a, uint32_t b)
-{
-    constexpr uint32_t low7 = 0x7f7f7f7fu;
-    constexpr uint32_t top = 0x80808080u;
-    const uint32_t s = (a & low7) + (b & low7);
-    const uint32_t carry = ((a & b) | ((a | b) & s)) & top;
-    const uint32_t sum = s ^ ((a ^ b) & top);
-    return sum | ((carry << 1) - (carry >> 7));
 }
 
 // Radii above the table's last row would read past it; the captions never use more than 32.
@@ -177,7 +166,7 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
     int32_t out_begin[caption_strip_height], out_end[caption_strip_height];
     for (int32_t j = 0; j < caption_strip_height; ++j) {
         // Rows off the frame are never drawn, so they are not filtered either.
-        if (y + j < 0 || y + j >= 200) {
+        if (y + j < 0 || y + j >= base::frame_height) {
             blank[j] = true;
             continue;
         }
@@ -234,12 +223,12 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
     const int32_t frame_size = static_cast<int32_t>(frame.size());
     for (int32_t j = 0; j < caption_strip_height; ++j) {
         const int32_t fy = y + j;
-        if (blank[j] || fy < 0 || fy >= 200) continue;
-        const int32_t base = fy * 320 + x;
-        const int32_t c_begin = std::max(out_begin[j], -base);
-        const int32_t c_end = std::min(out_end[j], frame_size - base);
+        if (blank[j] || fy < 0 || fy >= base::frame_height) continue;
+        const int32_t start = fy * base::frame_width + x;
+        const int32_t c_begin = std::max(out_begin[j], -start);
+        const int32_t c_end = std::min(out_end[j], frame_size - start);
         const uint8_t* v = state.blur_buffer + j * caption_padded_width;
-        uint8_t* out = frame.data() + base;
+        uint8_t* out = frame.data() + start;
         // Adding 0 leaves a byte as it is, so runs of four empty pixels (one aligned word of the
         // row, which starts word-aligned) are skipped whole.
         int32_t c = c_begin;
@@ -250,7 +239,7 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
                 const uint32_t b = *reinterpret_cast<const aligned_word*>(v + c);
                 if (b == 0) continue;
                 aligned_word* o = reinterpret_cast<aligned_word*>(out + c);
-                *o = add_bytes_saturating(*o, b);
+                *o = base::add_bytes_saturating(*o, b);
             }
         }
         for (; c + 4 <= c_end; c += 4) {
@@ -271,10 +260,8 @@ void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t 
 void caption_step(std::span<uint8_t> frame, int32_t music_position, int32_t elapsed_ms)
 {
     for (CaptionCue* cue = state.schedule; cue->duration_ms != 0; ++cue) {
-        if (music_position >= cue->start_position && cue->start_ms == -1) cue->start_ms = elapsed_ms;
-        if (cue->start_ms == -1) continue;
-        const int32_t age = elapsed_ms - cue->start_ms;
-        if (age >= cue->duration_ms) continue;
+        int32_t age;
+        if (!base::cue_started(*cue, music_position, elapsed_ms, age) || age >= cue->duration_ms) continue;
         draw_caption(frame, cue->caption, cue->x, cue->y, caption_radius(age, cue->duration_ms));
     }
 }

@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <span>
 
+#include "base/cue.h"
+
 namespace scenes {
 
-// One scheduled caption. start_ms: -1 not started, otherwise the elapsed_ms it started at.
-struct CaptionCue {
+// One scheduled caption, shown from its cue's start position for its duration (a duration of 0
+// marks the end of the schedule). start_ms: -1 not started, otherwise the elapsed_ms it started at.
+struct CaptionCue : base::Cue {
     int32_t x;  // strip column c lands on frame column x + 32 + c
     int32_t y;  // frame row of the strip's top row
     int32_t caption;
-    int32_t start_position;
-    int32_t duration_ms;  // 0 marks the end of the schedule
-    int32_t start_ms;
 };
 
 constexpr int32_t caption_cue_count = 51;

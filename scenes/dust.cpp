@@ -2,21 +2,15 @@
 #include "scenes/dust.h"
 
 #include "assets/catalog.h"
+#include "base/frame.h"
+#include "base/wrapping.h"
 
 namespace scenes {
 
 namespace {
-
-constexpr int32_t width = 320;
-constexpr int32_t height = 200;
-
-// A remainder from 0 up to m - 1, whatever the sign of v.
-constexpr int32_t wrap(int32_t v, int32_t m)
-{
-    const int32_t r = v % m;
-    return r < 0 ? r + m : r;
-}
-
+constexpr int32_t width = base::frame_width;
+constexpr int32_t height = base::frame_height;
+using base::wrap;
 }  // namespace
 
 void draw_dust_speck(uint8_t* buffer, const uint8_t* pattern, int32_t rows, int32_t x, int32_t y, int32_t guard)

@@ -6,24 +6,25 @@
 #include <cstring>
 
 #include "assets/catalog.h"
-#include "core/timeline.h"
+#include "base/bytes.h"
+#include "base/frame.h"
 #include "scenes/dust.h"
-#include "scenes/clamp_ramp.h"
+#include "scenes/latches.h"
+#include "scenes/layer_terms.h"
 
 namespace scenes {
 
 namespace {
 
-constexpr int32_t pixels = 64000;
+using base::clamp_byte;
+using base::clamp_ramp;
+using base::texel_word;
+
+constexpr int32_t pixels = base::frame_bytes;
 constexpr uint16_t background = 0xffff;
 
-// The texel plane is read in place as little-endian words; maps start 2-byte aligned (the assets
-// are 16-byte aligned and the plane follows 64000 shade bytes).
-using texel_word = uint16_t __attribute__((may_alias));
-
+// The texel plane is read in place; maps start 2-byte aligned (the plane follows 64000 shade bytes).
 inline const texel_word* texel_plane(const uint8_t* map) { return reinterpret_cast<const texel_word*>(map + pixels); }
-
-inline uint8_t clamp_byte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // Whether every index offset + 0 .. offset + 65534 lies inside the texture.
 inline bool layer_inside(int32_t offset, size_t size)
@@ -58,14 +59,15 @@ void scroll_pixels(uint8_t* out, const uint8_t* map, std::span<const uint8_t> te
     }
 }
 
-// Per-frame weight products: dark_term[d] is the darkening term of texel d, and bright_row[c]
-// points into the clamp ramp at the brightening term of texel c, so that bright_row[c][x] is
-// clamp(x + term). A term so large that every sum clamps to 255 is stored capped.
-struct LayerTerms {
-    int32_t dark_term[256];
-    const uint8_t* bright_row[256];
+struct FilmLoopState {
+    // The layers' terms of the frame; a brightening term so large that every sum clamps to 255 is
+    // stored capped.
+    LayerTerms terms;
+    // Texels 0 .. 65534 of a layer that starts outside the texture, with 0 wherever the layer
+    // reads outside it; only the first frames of the scrolling phase need them.
+    alignas(4) uint8_t staged_layers[2][65536];
 };
-LayerTerms terms;
+FilmLoopState state;
 
 inline bool weight_in_range(int32_t k) { return k >= 0 && k <= 256; }
 
@@ -73,12 +75,8 @@ inline bool weight_in_range(int32_t k) { return k >= 0 && k <= 256; }
 // against the lowest possible rest of the sum).
 void fill_bright_rows(int32_t kb, int32_t shift, int32_t cap)
 {
-    for (int32_t c = 0; c < 256; ++c) terms.bright_row[c] = clamp_ramp.v + 256 + std::min((c * kb) >> shift, cap);
+    for (int32_t c = 0; c < 256; ++c) state.terms.bright_row[c] = clamp_ramp.v + 256 + std::min((c * kb) >> shift, cap);
 }
-
-// Texels 0 .. 65534 of a layer that starts outside the texture, with 0 wherever the layer
-// reads outside it; only the first frames of the scrolling phase need them.
-alignas(4) uint8_t staged_layers[2][65536];
 
 // The layer starting at offset: the texture itself when it is wholly inside, else a staged copy.
 const uint8_t* layer_texels(std::span<const uint8_t> texture, int32_t offset, uint8_t* staging)
@@ -97,8 +95,8 @@ void scroll_pixels_fast(uint8_t* __restrict out, const uint8_t* __restrict map, 
                         const uint8_t* layer2)
 {
     const texel_word* texel = texel_plane(map);
-    const int32_t* dark_term = terms.dark_term;
-    const uint8_t* const* bright_row = terms.bright_row;
+    const int32_t* dark_term = state.terms.dark_term;
+    const uint8_t* const* bright_row = state.terms.bright_row;
     for (int32_t p = 0; p < pixels; ++p) {
         const uint32_t i = texel[p];
         if (i == background) {
@@ -110,6 +108,8 @@ void scroll_pixels_fast(uint8_t* __restrict out, const uint8_t* __restrict map, 
 }
 
 }  // namespace
+
+void film_loop_reset() { state = FilmLoopState{}; }
 
 int32_t film_frame_index(int32_t e)
 {
@@ -133,7 +133,7 @@ void film_texture_pixels(std::span<uint8_t> work, const uint8_t* map, const uint
     }
     // The shade half is 0 .. 127, so a texel term of 255 or more always gives 255.
     fill_bright_rows(kb, 6, 255);
-    const uint8_t* const* bright_row = terms.bright_row;
+    const uint8_t* const* bright_row = state.terms.bright_row;
     for (int32_t p = 0; p < pixels; ++p) {
         const uint32_t i = texel[p];
         out[p] = i == background ? 0 : bright_row[frame[i]][map[p] >> 1];
@@ -155,15 +155,15 @@ void scroll_texture_pixels(std::span<uint8_t> work, const uint8_t* map, std::spa
     }
     // Weights up to 256 keep the darkening term within 0 .. 127, so a brightening term of
     // 255 + 127 or more always gives 255; with the cap every sum lies in -127 .. 509.
-    for (int32_t d = 0; d < 256; ++d) terms.dark_term[d] = (d * kd) >> 9;
+    for (int32_t d = 0; d < 256; ++d) state.terms.dark_term[d] = (d * kd) >> 9;
     fill_bright_rows(kb, 7, 255 + 127);
-    scroll_pixels_fast(work.data(), map, layer_texels(texture, p1, staged_layers[0]),
-                       layer_texels(texture, p2, staged_layers[1]));
+    scroll_pixels_fast(work.data(), map, layer_texels(texture, p1, state.staged_layers[0]),
+                       layer_texels(texture, p2, state.staged_layers[1]));
 }
 
 void film_loop_frame(std::span<uint8_t> work, int32_t p, int32_t e)
 {
-    int32_t& scroll_start = core::latches().scroll_start_ms;
+    int32_t& scroll_start = latches().scroll_start_ms;
     if (p > 2499 && scroll_start == -1) scroll_start = e;
 
     const double ed = static_cast<double>(e);

@@ -6,6 +6,8 @@
 namespace scenes {
 
 void film_loop_frame(std::span<uint8_t> work, int32_t music_position, int32_t elapsed_ms);
+// The scene's per-frame tables back to zero.
+void film_loop_reset();
 
 // The film frame (0 to 28) shown at elapsed_ms.
 int32_t film_frame_index(int32_t elapsed_ms);

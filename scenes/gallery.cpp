@@ -6,16 +6,20 @@
 #include <cstring>
 
 #include "assets/catalog.h"
-#include "core/timeline.h"
+#include "base/bytes.h"
+#include "base/frame.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/glow.h"
+#include "scenes/latches.h"
 
 namespace scenes {
 
 namespace {
 
-constexpr int32_t frame_bytes = 64000;
+using base::frame_bytes;
+using base::frame_height;
+using base::frame_width;
 
 struct Glyph {
     const uint8_t* record;
@@ -64,9 +68,8 @@ void gallery_overlay_pass(std::span<uint8_t> out, const uint8_t* overlay)
     int32_t p = 0;
     if (reinterpret_cast<uintptr_t>(overlay) % 4 == 0) {
         // The overlay is clear (255) over most of the frame: a word of four clear bytes is skipped.
-        using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
         for (; p + 4 <= frame_bytes; p += 4) {
-            if (*reinterpret_cast<const aligned_word*>(overlay + p) == 0xffffffffu) continue;
+            if (*reinterpret_cast<const base::aligned_word*>(overlay + p) == 0xffffffffu) continue;
             for (int32_t k = p; k < p + 4; ++k) o[k] = overlay[k] != 255 ? overlay[k] : o[k];
         }
     }
@@ -82,11 +85,11 @@ void gallery_reset() { gallery_border = OverlayRuns{}; }
 bool overlay_runs_build(OverlayRuns& runs, const uint8_t* overlay)
 {
     runs = OverlayRuns{};
-    int32_t x0 = 320, y0 = 200, x1 = 0, y1 = 0;
+    int32_t x0 = frame_width, y0 = frame_height, x1 = 0, y1 = 0;
     int32_t run_start = -1;
-    for (int32_t y = 0; y < 200; ++y) {
-        for (int32_t x = 0; x < 320; ++x) {
-            const int32_t p = y * 320 + x;
+    for (int32_t y = 0; y < frame_height; ++y) {
+        for (int32_t x = 0; x < frame_width; ++x) {
+            const int32_t p = y * frame_width + x;
             if (overlay[p] != 255) {
                 if (run_start < 0) run_start = p;
                 continue;
@@ -124,7 +127,7 @@ void overlay_runs_apply(std::span<uint8_t> out, const OverlayRuns& runs)
 void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
 {
     std::memcpy(work.data(), assets::gallery_backdrop, frame_bytes);
-    core::Latches& latch = core::latches();
+    Latches& latch = latches();
     if (latch.gallery_start_ms == -1) latch.gallery_start_ms = e;
     const int32_t t = e - latch.gallery_start_ms;
 
@@ -145,9 +148,10 @@ void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t 
         if (latch.glow_start_ms == -1) latch.glow_start_ms = e;
         const int32_t g = e - latch.glow_start_ms;
         // The halos go onto a copy, so they never feed back into this frame's samples.
-        const GlowArea keep = runs ? gallery_border.clear : GlowArea{0, 0, 320, 200};
+        const GlowArea keep = runs ? gallery_border.clear : GlowArea{0, 0, frame_width, frame_height};
         for (int32_t y = keep.y0; y < keep.y1; ++y)
-            std::memcpy(scratch.data() + y * 320 + keep.x0, work.data() + y * 320 + keep.x0, keep.x1 - keep.x0);
+            std::memcpy(scratch.data() + y * frame_width + keep.x0, work.data() + y * frame_width + keep.x0,
+                        keep.x1 - keep.x0);
         glow_apply_within(scratch.first(frame_bytes), work, gallery_glow_level(p, g), keep);
         out = scratch.first(frame_bytes);
     }

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "core/small_div.h"
+#include "base/frame.h"
+#include "base/reciprocal.h"
 
 namespace scenes {
 
@@ -79,7 +80,7 @@ static_assert(classes_are_uniform());
 static_assert(fade(1) == 252 && fade(42) == 129 && fade(84) == 3);
 
 // The row stride of the program's frames, for which the whole-disc stamps are compiled.
-constexpr int32_t frame_width = 320;
+using base::frame_width;
 
 template <int32_t G, size_t I>
 [[gnu::always_inline]] inline void stamp_cell(uint8_t* out, const int32_t (&ring_add)[8])
@@ -207,7 +208,7 @@ void glow_apply_within(std::span<uint8_t> target, std::span<const uint8_t> sourc
             ++count;
         }
         if (count == 0) return;  // a sample that covers no pixel stamps nothing
-        const int32_t g = gain[count == 1 ? sum : core::divide_unsigned_small(sum, count)];
+        const int32_t g = gain[count == 1 ? sum : base::divide_unsigned_small(sum, count)];
         if (g == 0) return;
         const uint8_t* adds = glow.stamp_add[g].data();
         const int32_t c_first = std::max(0, 3 - x);

@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "base/bytes.h"
+#include "base/frame.h"
 #include "shapes/shape_anim.h"
 
 namespace scenes {
 
 namespace {
 
-constexpr int32_t stride = 320;
+constexpr int32_t stride = base::frame_width;
 
 constexpr const uint8_t* stage_images[3] = {assets::sequence_image_1, assets::sequence_image_2,
                                             assets::sequence_image_3};
@@ -27,24 +29,6 @@ int32_t image_sequence_stage(int32_t p)
     return 2;
 }
 
-namespace {
-
-// Four saturating byte adds in one word: the low seven bits of each byte are added without
-// reaching the next byte, the top bits are then put back by exclusive or, and each byte whose
-// true sum passed 255 (a carry out of its top bit) is filled with ones.
-inline uint32_t add_saturated_bytes(uint32_t a, uint32_t b)
-{
-    const uint32_t low = (a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu);
-    const uint32_t differ = a ^ b;
-    const uint32_t sum = low ^ (differ & 0x80808080u);
-    const uint32_t carry = ((a & b) | (differ & low)) & 0x80808080u;
-    return sum | ((carry << 1) - (carry >> 7));
-}
-
-using aligned_word = uint32_t __attribute__((may_alias, aligned(4)));
-
-}  // namespace
-
 void sprite_add_pixels(std::span<uint8_t> target, const uint8_t* sprite, int32_t x, int32_t y)
 {
     if (x < 0 || y < 0 || x + sprite_width > stride) return;
@@ -54,14 +38,14 @@ void sprite_add_pixels(std::span<uint8_t> target, const uint8_t* sprite, int32_t
     if (reinterpret_cast<uintptr_t>(first) % 4 == 0 && reinterpret_cast<uintptr_t>(sprite) % 4 == 0) {
         // Light artwork on black: most words of the sprite are 0 and add nothing.
         for (int32_t r = 0; r < sprite_height; ++r) {
-            aligned_word* out = reinterpret_cast<aligned_word*>(first + r * stride);
-            const aligned_word* in = reinterpret_cast<const aligned_word*>(sprite + r * sprite_width);
+            base::aligned_word* out = reinterpret_cast<base::aligned_word*>(first + r * stride);
+            const base::aligned_word* in = reinterpret_cast<const base::aligned_word*>(sprite + r * sprite_width);
             // 49 words a row, seven at a time.
             for (int32_t w = 0; w < sprite_width / 4; w += 7, in += 7, out += 7) {
 #pragma GCC unroll 7
                 for (int32_t k = 0; k < 7; ++k) {
                     const uint32_t s = in[k];
-                    if (s != 0) out[k] = add_saturated_bytes(out[k], s);
+                    if (s != 0) out[k] = base::add_bytes_saturating(out[k], s);
                 }
             }
         }
@@ -85,7 +69,7 @@ void sprite_add(std::span<uint8_t> target, int32_t index, int32_t x, int32_t y)
 void image_sequence_frame(std::span<uint8_t> work, int32_t p, int32_t e)
 {
     const int32_t stage = image_sequence_stage(p);
-    std::memcpy(work.data(), stage_images[stage], 64000);
+    std::memcpy(work.data(), stage_images[stage], base::frame_bytes);
     shapes::draw_oriented_shapes(work, e, 8);
     // The sprite blinks with bit 2 of the row: on for rows 4-7, 12-15, ...
     if (((p % 100) & 4) != 0) sprite_add(work, stage, 0, 60);

@@ -2,11 +2,13 @@
 #include "scenes/lookup_scene.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "assets/catalog.h"
-#include "core/timeline.h"
+#include "base/bytes.h"
+#include "base/random.h"
+#include "base/reciprocal.h"
+#include "scenes/latches.h"
 
 namespace scenes {
 
@@ -19,9 +21,7 @@ struct LookupSceneState {
 };
 LookupSceneState state;
 
-// The texel plane read in place; the assets are 16-byte aligned and the plane starts at an
-// even offset, and both the PC and the handheld are little-endian.
-using texel_word = uint16_t __attribute__((may_alias));
+using base::texel_word;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ bool blackout_check(int32_t position, int32_t base, int32_t elapsed_ms)
     if (position < base) return false;
     BlackoutState& b = state.blackout;
     if (elapsed_ms - b.timer_ms > 30) {
-        b.threshold = std::rand() % 16;
+        b.threshold = base::random_next() % 16;
         b.timer_ms = elapsed_ms;
     }
     return b.threshold < position - base;
@@ -81,14 +81,14 @@ void draw_lookup_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t*
             }
             const int32_t g = shade[i];
             const int32_t v = texture[(m + offset) & 0xffff] * g / divisor + (g >> 2);
-            w[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+            w[i] = base::clamp_byte(v);
         }
         return;
     }
 
-    // n / d == (n x ceil(2^32 / d)) >> 32 for every n below 2^16 and d below 2^8: the
-    // reciprocal's error e < d keeps n x e below 2^32. The handheld has no divide instruction.
-    const uint32_t reciprocal = 0xffffffffu / static_cast<uint32_t>(divisor) + 1;
+    // Every numerator is below 2^16 and the divisor below 2^8, so the rounded-up reciprocal
+    // divides exactly without a correction step.
+    const uint32_t reciprocal = base::Reciprocal(static_cast<uint32_t>(divisor)).rounded_up();
     for (int32_t i = 0; i < lookup_pixels; ++i) {
         const uint32_t m = texel[i];
         if (m == 0xffff) {
@@ -97,15 +97,15 @@ void draw_lookup_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t*
         }
         const uint32_t g = shade[i];
         const uint32_t n = texture[(m + offset) & 0xffff] * g;
-        const uint32_t v = static_cast<uint32_t>((static_cast<uint64_t>(n) * reciprocal) >> 32) + (g >> 2);
+        const uint32_t v = base::divide_small_numerator(n, reciprocal) + (g >> 2);
         w[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
 }
 
 void lookup_scene_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t music_position, int32_t elapsed_ms)
 {
-    core::Latches& latches = core::latches();
-    if (latches.reveal_start_ms == -1) latches.reveal_start_ms = elapsed_ms;
+    int32_t& reveal_start = latches().reveal_start_ms;
+    if (reveal_start == -1) reveal_start = elapsed_ms;
 
     if (blackout_check(music_position, 648, elapsed_ms)) {
         std::memset(work.data(), 0, lookup_pixels);
@@ -117,7 +117,7 @@ void lookup_scene_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int
     const int32_t divisor = lookup_brightness_divisor(elapsed_ms);
     const int32_t shift = elapsed_ms / 20;
 
-    const int32_t age = elapsed_ms - latches.reveal_start_ms;
+    const int32_t age = elapsed_ms - reveal_start;
     const uint8_t* texture = src.texture;
     if (age < reveal_ms) {
         build_revealed_texture(scratch.first(65536), src.texture, age);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/frame.h"
+
 namespace scenes {
 
 // The stored content the two lookup-map scenes read: four views (each a 64000-byte shade plane
@@ -32,7 +34,7 @@ bool blackout_check(int32_t position, int32_t base, int32_t elapsed_ms);
 // Blackout state to its start values and the sources back to the stored assets.
 void lookup_scene_reset();
 
-constexpr int32_t lookup_pixels = 64000;
+constexpr int32_t lookup_pixels = base::frame_bytes;
 constexpr int32_t reveal_ms = 10240;
 
 // 1 or 2: the view shown at the position (from 500 on they change every 32 rows).

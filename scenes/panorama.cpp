@@ -6,22 +6,20 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "base/frame.h"
+#include "base/wrapping.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 
 namespace scenes {
 
 namespace {
-constexpr int32_t width = 320;
+constexpr int32_t width = base::frame_width;
 constexpr int32_t drawn_rows = 199;  // row 199 stays black
 
 // The column offset into the wide images. The clock never runs backwards, but should it ever
 // read negative (after some 24 days) the offset still stays inside the image.
-constexpr int32_t wide_offset(int32_t steps)
-{
-    const int32_t r = steps % panorama_width;
-    return r < 0 ? r + panorama_width : r;
-}
+constexpr int32_t wide_offset(int32_t steps) { return base::wrap(steps, panorama_width); }
 }  // namespace
 
 void panorama_copy(std::span<uint8_t> work, const uint8_t* image, int32_t offset)

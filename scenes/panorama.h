@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/frame.h"
+
 namespace scenes {
 
 constexpr int32_t panorama_width = 800;
@@ -23,7 +25,7 @@ void panorama_mask_pass(std::span<uint8_t> work, const uint8_t* mask, int32_t of
 // read as one straight line, so that a frame's pass touches only the partial pixels one by one.
 // Built once at start-up for the mask the scene uses; a mask of more runs than the table holds is
 // left to the plain pass.
-constexpr int32_t panorama_mask_bytes = panorama_width * 200;
+constexpr int32_t panorama_mask_bytes = panorama_width * base::frame_height;
 constexpr int32_t panorama_max_runs = 16384;
 constexpr int32_t panorama_run_block = 32;  // block_run has one entry per 32 mask bytes
 struct PanoramaMaskRuns {

@@ -6,6 +6,7 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     scenes/gallery.cpp
     scenes/glow.cpp
     scenes/image_sequence.cpp
+    scenes/latches.cpp
     scenes/lookup_scene.cpp
     scenes/panorama.cpp
     scenes/shape_trails.cpp

@@ -4,14 +4,22 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/bytes.h"
+#include "base/frame.h"
+#include "scenes/layer_terms.h"
 #include "scenes/lookup_scene.h"
-#include "scenes/clamp_ramp.h"
 
 namespace scenes {
 
 namespace {
-using texel_word = uint16_t __attribute__((may_alias));
-constexpr int32_t pixels = 64000;
+using base::clamp_ramp;
+using base::texel_word;
+constexpr int32_t pixels = base::frame_bytes;
+
+struct TwoLayerState {
+    LayerTerms terms;
+};
+TwoLayerState state;
 }  // namespace
 
 TwoLayerParams two_layer_params(int32_t elapsed_ms)
@@ -31,14 +39,6 @@ TwoLayerParams two_layer_params(int32_t elapsed_ms)
 
 namespace {
 
-// Per-frame products of the layers' weights: dark_term[d] = (d x kd) >> 8, and bright_row[b] points
-// into the clamp ramp at (b x kb) >> 8, so bright_row[b][v] is clamp(v + ((b x kb) >> 8)).
-struct LayerTerms {
-    int32_t dark_term[256];
-    const uint8_t* bright_row[256];
-};
-LayerTerms terms;
-
 // The formula as written, for weights outside 0..256 where the ramp would be too short.
 void two_layer_pixels_plain(uint8_t* w, const uint8_t* shade, const texel_word* texel, const uint8_t* texture,
                             const TwoLayerParams& k)
@@ -52,7 +52,7 @@ void two_layer_pixels_plain(uint8_t* w, const uint8_t* shade, const texel_word* 
         const int32_t d = texture[(k.dark_offset + i) & 0xffff];
         const int32_t br = texture[0xffff - ((k.bright_offset + i) & 0xffff)];
         const int32_t v = (shade[p] >> 1) - ((d * k.dark_weight) >> 8) + ((br * k.bright_weight) >> 8);
-        w[p] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+        w[p] = base::clamp_byte(v);
     }
 }
 
@@ -69,8 +69,10 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
         two_layer_pixels_plain(w, shade, texel, texture, k);
         return;
     }
-    // With weights up to 256 both terms stay within 0..255, so (S >> 1) - dark + bright lies in
-    // -255 .. 382 and the ramp's 768 entries cover it.
+    // The layers' terms: (d x kd) >> 8 darkens and (b x kb) >> 8 brightens. With weights up to
+    // 256 both stay within 0..255, so (S >> 1) - dark + bright lies in -255 .. 382 and the ramp's
+    // 768 entries cover it.
+    LayerTerms& terms = state.terms;
     for (int32_t v = 0; v < 256; ++v) {
         terms.dark_term[v] = (v * kd) >> 8;
         terms.bright_row[v] = clamp_ramp.v + 256 + ((v * kb) >> 8);
@@ -95,6 +97,8 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
         w[p] = bright_row[br][(shade[p] >> 1) - dark_term[d]];
     }
 }
+
+void two_layer_reset() { state = TwoLayerState{}; }
 
 void two_layer_frame(std::span<uint8_t> work, int32_t music_position, int32_t elapsed_ms)
 {

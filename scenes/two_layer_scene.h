@@ -20,5 +20,7 @@ TwoLayerParams two_layer_params(int32_t elapsed_ms);
 void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t* texture, const TwoLayerParams& k);
 
 void two_layer_frame(std::span<uint8_t> work, int32_t music_position, int32_t elapsed_ms);
+// The scene's per-frame tables back to zero.
+void two_layer_reset();
 
 }  // namespace scenes

@@ -374,6 +374,9 @@ void read_drawing(Reader& in, Shape& shape, BoundingBox& box)
 
 std::unique_ptr<Shape> shape_parse_cgm(std::string_view text)
 {
+    // Each drawing starts from an empty colour map: a colour number it never defines maps to
+    // palette entry 0, whatever an earlier drawing defined.
+    cgm_reset();
     Reader in(text);
     try {
         if (in.word() != "BEGMF") {

@@ -29,8 +29,8 @@ std::unique_ptr<Shape> shape_parse_cgm(std::string_view text);
 // (py - ay)(bx - ax) + (ay - by)(px - ax) > 0, evaluated without overflow.
 bool orientation_test(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t px, int32_t py);
 
-// Colour number -> palette entry. Kept across calls, so a number a drawing never defines maps
-// to whatever an earlier drawing gave it (0 at start-up).
+// Colour number -> palette entry, emptied at the start of every drawing, so that a number a
+// drawing never defines maps to palette entry 0.
 struct CgmState {
     std::array<int32_t, cgm_colour_numbers> colour_map{};
 };

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/small_div.h"
-#include "core/wrapping.h"
+#include "base/reciprocal.h"
+#include "base/wrapping.h"
 
 namespace shapes {
 
@@ -13,13 +13,13 @@ RasterState raster_state;
 
 namespace {
 
-constexpr std::size_t raster_bytes = raster_width * raster_height;
+constexpr std::size_t raster_bytes = frame_width * frame_height;
 
-using core::wadd;
-using core::wmul;
-using core::wsub;
+using base::wadd;
+using base::wmul;
+using base::wsub;
 // Small positive divisors (row counts, span widths) take a reciprocal instead of a division.
-inline int32_t safe_div(int32_t a, int32_t b) { return core::divide_any(a, b); }
+inline int32_t safe_div(int32_t a, int32_t b) { return base::divide_any(a, b); }
 // The pixel row or column of a quarter-pixel value: nearest, halves upwards.
 inline int32_t quarter_to_pixel(int32_t q) { return wadd(q, 2) >> 2; }
 
@@ -30,8 +30,8 @@ inline void plot(uint8_t* target, int32_t x, int32_t y, uint8_t colour)
 {
     const int32_t column = quarter_to_pixel(x);
     const int32_t row = quarter_to_pixel(y);
-    if (column >= 0 && column < raster_width && row >= 0 && row < raster_height)
-        target[row * raster_width + column] = colour;
+    if (column >= 0 && column < frame_width && row >= 0 && row < frame_height)
+        target[row * frame_width + column] = colour;
 }
 
 // Ceiling and floor of n / 4 for 64-bit n.
@@ -49,8 +49,8 @@ void draw_major(uint8_t* target, bool x_major, int32_t major0, int32_t major1, i
     int32_t a = wadd(wmul(minor0, 16384), 8192);
     const int32_t step = safe_div(wmul(wsub(minor1, minor0), 16384), wsub(major1, major0));
     // Quarter-pixel values whose nearest pixel lies on the buffer: -2 .. 4 * size - 3.
-    const int32_t major_limit = 4 * (x_major ? raster_width : raster_height) - 3;
-    const int32_t minor_limit = 4 * (x_major ? raster_height : raster_width) - 3;
+    const int32_t major_limit = 4 * (x_major ? frame_width : frame_height) - 3;
+    const int32_t minor_limit = 4 * (x_major ? frame_height : frame_width) - 3;
     int32_t m = major0;
     if (m < -2) {
         const int64_t skipped = std::min<int64_t>(int64_t{-2} - m, int64_t{major1} - m + 1);
@@ -113,7 +113,7 @@ void fill_triangle_general(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, 
 {
     RasterState& st = raster_state;
     const int32_t top = std::max(quarter_to_pixel(std::min({y0, y1, y2})), 0);
-    const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), raster_height - 1);
+    const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), frame_height - 1);
     for (int32_t r = top; r <= bottom; ++r) {
         st.row_left[r] = empty_left;
         st.row_right[r] = empty_right;
@@ -147,11 +147,11 @@ void fill_triangle_general(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, 
         // Nearest column, halves downwards.
         int32_t first = wadd(st.row_left[r], 32767) >> 16;
         int32_t last = wadd(st.row_right[r], 32767) >> 16;
-        if (last < 0 || first > raster_width - 1) continue;
-        last = std::min(last, raster_width - 1);
+        if (last < 0 || first > frame_width - 1) continue;
+        last = std::min(last, frame_width - 1);
         first = std::max(first, 0);
         if (last < first) continue;
-        uint8_t* span = target + r * raster_width + first;
+        uint8_t* span = target + r * frame_width + first;
         const int32_t n = last - first + 1;
         fill_bytes(span, n, colour);
     }
@@ -168,8 +168,8 @@ inline void fill_row(uint8_t* row, int32_t a, int32_t b, uint8_t colour)
     int32_t first = std::min(a, b) >> 16;
     int32_t last = std::max(a, b) >> 16;
     if constexpr (clip) {
-        if (last < 0 || first > raster_width - 1) return;
-        last = std::min(last, raster_width - 1);
+        if (last < 0 || first > frame_width - 1) return;
+        last = std::min(last, frame_width - 1);
         first = std::max(first, 0);
     }
     fill_bytes(row + first, last - first + 1, colour);
@@ -185,7 +185,7 @@ void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb
                  uint8_t colour)
 {
     constexpr int32_t round = 32767;  // nearest column, halves downwards
-    const int32_t bottom = std::min(rc, raster_height - 1);
+    const int32_t bottom = std::min(rc, frame_height - 1);
     const int32_t step_ac = safe_div((xc - xa) * 16384, rc - ra);
     const int32_t xa16 = xa * 16384 + round;
     // B's x (xb * 16384 + round) is formed where it is used: held across the row loops it costs a
@@ -198,8 +198,8 @@ void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb
             // Starting values are taken only for rows that are drawn, where they cannot overflow.
             int32_t ac = xa16 + (first - ra) * step_ac;
             int32_t ab = xa16 + (first - ra) * step_ab;
-            uint8_t* row = target + first * raster_width;
-            for (int32_t r = first; r <= last; ++r, row += raster_width) {
+            uint8_t* row = target + first * frame_width;
+            for (int32_t r = first; r <= last; ++r, row += frame_width) {
                 fill_row<clip>(row, ac, ab, colour);
                 ac += step_ac;
                 ab += step_ab;
@@ -216,11 +216,11 @@ void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb
                 lo = std::min(lo, xb * 16384 + round);
                 hi = std::max(hi, xb * 16384 + round);
             }
-            fill_row<clip>(target + rb * raster_width, lo, hi, colour);
+            fill_row<clip>(target + rb * frame_width, lo, hi, colour);
         }
     } else if (rb >= 0 && rb <= bottom) {
         // ra = rb: the top row holds the upper ends of A-C and B-C.
-        fill_row<clip>(target + rb * raster_width, xa16, xb * 16384 + round, colour);
+        fill_row<clip>(target + rb * frame_width, xa16, xb * 16384 + round, colour);
     }
     if (rb < rc) {
         const int32_t step_bc = safe_div((xc - xb) * 16384, rc - rb);
@@ -228,8 +228,8 @@ void fill_sorted(uint8_t* target, int32_t xa, int32_t ra, int32_t xb, int32_t rb
         if (first > bottom) return;
         int32_t ac = xa16 + (first - ra) * step_ac;
         int32_t bc = xb * 16384 + round + (first - rb) * step_bc;
-        uint8_t* row = target + first * raster_width;
-        for (int32_t r = first; r <= bottom; ++r, row += raster_width) {
+        uint8_t* row = target + first * frame_width;
+        for (int32_t r = first; r <= bottom; ++r, row += frame_width) {
             fill_row<clip>(row, ac, bc, colour);
             ac += step_ac;
             bc += step_bc;
@@ -256,12 +256,12 @@ void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1
     if (rc < rb) std::swap(rb, rc), std::swap(xb, xc);
     if (rb < ra) std::swap(ra, rb), std::swap(xa, xb);
     // One row only: every edge is level and no row gets a span. Rows wholly off the buffer: none.
-    if (ra == rc || rc < 0 || ra > raster_height - 1) return;
+    if (ra == rc || rc < 0 || ra > frame_height - 1) return;
     // Columns need no clipping when every x lies on the buffer's columns (the spans lie between
     // the vertices' x values).
     const int32_t x_min = std::min({xa, xb, xc});
     const int32_t x_max = std::max({xa, xb, xc});
-    if (x_min >= 0 && ((x_max * 16384 + 32767) >> 16) <= raster_width - 1)
+    if (x_min >= 0 && ((x_max * 16384 + 32767) >> 16) <= frame_width - 1)
         fill_sorted<false>(target, xa, ra, xb, rb, xc, rc, colour);
     else
         fill_sorted<true>(target, xa, ra, xb, rb, xc, rc, colour);

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "base/frame.h"
 #include "shapes/shape.h"
 
 namespace shapes {
 
-constexpr int32_t raster_width = 320;
-constexpr int32_t raster_height = 200;
+using base::frame_height;
+using base::frame_width;
 
 // Maps model (x, y) in 16.16 to screen (x, y) in quarter pixels: pixel (160, 100) is (640, 400).
 using VertexMap = void (*)(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y);
@@ -44,8 +45,8 @@ void clear_buffer(std::span<uint8_t> target, uint8_t value, int32_t length);
 
 // The row table of fill_triangle: per row, left and right x in 16.16 pixels.
 struct RasterState {
-    std::array<int32_t, raster_height> row_left{};
-    std::array<int32_t, raster_height> row_right{};
+    std::array<int32_t, frame_height> row_left{};
+    std::array<int32_t, frame_height> row_right{};
 };
 extern RasterState raster_state;
 
@@ -60,7 +61,7 @@ void draw_thick_line_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t 
 template <typename Map>
 void shape_draw_with(const Shape& shape, std::span<uint8_t> target, const Map& map)
 {
-    if (target.size() < static_cast<std::size_t>(raster_width * raster_height)) return;
+    if (target.size() < static_cast<std::size_t>(frame_width * frame_height)) return;
     uint8_t* pixels = target.data();
     for (const ShapePrimitive& primitive : shape.primitives) {
         if ((primitive.kind & kind_filled) && primitive.triangle_count > 0) {

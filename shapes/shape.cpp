@@ -7,7 +7,10 @@ namespace shapes {
 
 namespace {
 
-const char* last_error = "";
+struct LoaderState {
+    const char* error = "";  // why the last load gave no Shape; "" after success
+};
+LoaderState state;
 
 constexpr uint8_t record_end = 255;
 constexpr int32_t max_record_colours = shape_palette_size - 1;  // 199 besides entry 0
@@ -24,19 +27,19 @@ std::unique_ptr<Shape> parse_record(Next&& next)
     auto shape = std::make_unique<Shape>();
     uint8_t byte = 0;
     if (!next(byte)) {
-        last_error = "the shape record is empty";
+        state.error = "the shape record is empty";
         return nullptr;
     }
     const int32_t colours = byte;
     if (colours > max_record_colours) {
-        last_error = "the shape record declares more than 199 colours";
+        state.error = "the shape record declares more than 199 colours";
         return nullptr;
     }
     shape->palette_count = colours;
     for (int32_t k = 1; k <= colours; ++k) {
         uint8_t r = 0, g = 0, b = 0;
         if (!next(r) || !next(g) || !next(b)) {
-            last_error = "the shape record ends inside its palette";
+            state.error = "the shape record ends inside its palette";
             return nullptr;
         }
         shape->palette[k] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
@@ -44,17 +47,17 @@ std::unique_ptr<Shape> parse_record(Next&& next)
     for (;;) {
         uint8_t colour = 0;
         if (!next(colour)) {
-            last_error = "the shape record ends before its terminator";
+            state.error = "the shape record ends before its terminator";
             return nullptr;
         }
         if (colour == record_end) break;
         if (shape->primitives.size() >= max_record_primitives) {
-            last_error = "the shape record has more than 4096 primitives";
+            state.error = "the shape record has more than 4096 primitives";
             return nullptr;
         }
         uint8_t count = 0;
         if (!next(count)) {
-            last_error = "the shape record ends inside a primitive";
+            state.error = "the shape record ends inside a primitive";
             return nullptr;
         }
         ShapePrimitive primitive;
@@ -66,7 +69,7 @@ std::unique_ptr<Shape> parse_record(Next&& next)
             uint8_t bytes[4];
             for (uint8_t& b : bytes) {
                 if (!next(b)) {
-                    last_error = "the shape record ends inside a primitive";
+                    state.error = "the shape record ends inside a primitive";
                     return nullptr;
                 }
             }
@@ -76,14 +79,14 @@ std::unique_ptr<Shape> parse_record(Next&& next)
         }
         shape->primitives.push_back(std::move(primitive));
     }
-    last_error = "";
+    state.error = "";
     return shape;
 }
 
 }  // namespace
 
-const char* shape_error() { return last_error; }
-void set_shape_error(const char* message) { last_error = message; }
+const char* shape_error() { return state.error; }
+void set_shape_error(const char* message) { state.error = message; }
 
 std::unique_ptr<Shape> shape_load(std::span<const uint8_t> record)
 {
@@ -99,7 +102,7 @@ std::unique_ptr<Shape> shape_load_file(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
-        last_error = "the shape file cannot be opened";
+        state.error = "the shape file cannot be opened";
         return nullptr;
     }
     auto shape = parse_record([&](uint8_t& byte) {

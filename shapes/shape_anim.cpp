@@ -2,11 +2,10 @@
 #include "shapes/shape_anim.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
-#include "assets/catalog.h"
-#include "core/wrapping.h"
+#include "base/random.h"
+#include "base/wrapping.h"
 #include "shapes/raster.h"
 
 namespace shapes {
@@ -15,8 +14,8 @@ ShapeAnimState shape_anim;
 
 namespace {
 
-using core::wadd;
-using core::wmul;
+using base::wadd;
+using base::wmul;
 
 // Positions wrap around the path as unsigned values, like the index arithmetic they feed.
 inline int32_t path_index(int32_t position)
@@ -66,9 +65,9 @@ void build_path(ShapeAnimState& st)
 void pick_trail_offsets(ShapeAnimState& st)
 {
     for (int32_t i = 0; i < max_trails; ++i) {
-        const int32_t rx = std::rand() % 200;  // x is drawn before y
+        const int32_t rx = base::random_next() % 200;  // x is drawn before y
         st.trail_offset_x[i] = (rx + 540 * i) % 800 - 300;
-        const int32_t ry = std::rand() % 200;
+        const int32_t ry = base::random_next() % 200;
         st.trail_offset_y[i] = (ry + 150 * i) % 800 - 300;
     }
 }
@@ -77,7 +76,7 @@ inline int32_t clamp_trails(int32_t count) { return count < 0 ? 0 : (count > max
 
 }  // namespace
 
-void shape_anim_init_from(std::span<const uint8_t> octagon_record, std::span<const uint8_t> winged_record)
+void shape_anim_init(std::span<const uint8_t> octagon_record, std::span<const uint8_t> winged_record)
 {
     ShapeAnimState& st = shape_anim;
     st.octagon = shape_load(octagon_record);
@@ -85,12 +84,6 @@ void shape_anim_init_from(std::span<const uint8_t> octagon_record, std::span<con
     build_arcs(st);
     build_path(st);
     pick_trail_offsets(st);
-}
-
-void shape_anim_init()
-{
-    shape_anim_init_from({assets::octagon_shape, assets::octagon_shape_size},
-                         {assets::winged_shape, assets::winged_shape_size});
 }
 
 void shape_anim_reset()

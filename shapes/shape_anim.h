@@ -52,14 +52,10 @@ struct ShapeAnimState {
 };
 extern ShapeAnimState shape_anim;
 
-// Loads the octagon and winged shape assets and builds the arcs, the path and the trail offsets
-// (two rand() values per trail, x first). A shape that does not load is simply not drawn.
-void shape_anim_init();
-
-// The same with the two shape records given (tests, tools).
-void shape_anim_init_from(std::span<const uint8_t> octagon_record,
-                          std::span<const uint8_t> winged_record);
-
+// Loads the octagon and winged figures from their shape records and builds the arcs, the path and
+// the trail offsets (two random numbers per trail, x first). A figure that does not load is
+// simply not drawn.
+void shape_anim_init(std::span<const uint8_t> octagon_record, std::span<const uint8_t> winged_record);
 // Everything back to empty: no shapes, zero tables, identity transform.
 void shape_anim_reset();
 

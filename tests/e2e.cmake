@@ -2,8 +2,7 @@
 # exit with 77 to be counted as skipped when what they need is missing).
 morlavex_test(test_capture
     ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_capture.cpp
-    ${PROJECT_SOURCE_DIR}/tools/capture.cpp
-    ${PROJECT_SOURCE_DIR}/tools/capture_audio.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/capture.cpp)
 
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)

@@ -1,7 +1,6 @@
 # tests: the fast pixel loops against their plain formulas, and the ARM frame-budget run
 morlavex_test(test_perf
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_pixel_kernels.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_small_div.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_glow_stamps.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_mesh_render.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/test_shape_triangles.cpp

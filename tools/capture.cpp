@@ -16,15 +16,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "audio/output_gain.h"
-#include "core/controls.h"
-#include "core/demo.h"
+#include "base/frame.h"
 #include "core/frame.h"
-#include "core/platform.h"
 #include "core/png_writer.h"
 #include "core/video.h"
-#include "replayer/replayer.h"
-#include "tools/capture_audio.h"
 
 extern char** environ;
 
@@ -176,18 +171,6 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
         return ParseResult::usage_error;
     }
     return ParseResult::run;
-}
-
-int32_t frame_elapsed_ms(int64_t frame, int32_t fps)
-{
-    return static_cast<int32_t>(frame * 1000 / fps);
-}
-
-int64_t sample_at_ms(int64_t ms) { return ms * sample_rate / 1000; }
-
-int64_t callbacks_needed(int32_t elapsed_ms)
-{
-    return sample_at_ms(elapsed_ms) / buffer_samples + 1;
 }
 
 // --- WAV ---------------------------------------------------------------------------------
@@ -397,23 +380,19 @@ struct Run {
     std::filesystem::path dir;
     std::string ffmpeg;
     std::string video_only;
+    core::OfflineRun engine;
 
     // audio
-    std::array<int16_t, buffer_samples> block{};
-    int64_t callbacks = 0;
     std::vector<int16_t> pending;  // rendered, not yet written (before the first written frame)
     int64_t pending_start = 0;     // sample index of pending[0]
     WavWriter wav;
 
     // frames
-    int64_t frame = 0;
-    int32_t elapsed_ms = 0;
-    int32_t position = 0;
     bool writing = false;
     int64_t written = 0;
     int32_t first_position = 0, last_position = 0;
     std::FILE* tsv = nullptr;
-    std::array<uint8_t, core::screen_bytes> screen{};
+    std::array<uint8_t, base::screen_bytes> screen{};
     std::vector<uint8_t> rgb;
     PipedProgram encoder;
     std::string error;
@@ -423,12 +402,17 @@ struct Run {
     std::chrono::steady_clock::time_point shown{};
     bool tty = isatty(STDERR_FILENO) != 0;
 
-    explicit Run(const Options& options) : o(options), dir(options.out) {}
-
-    void render_callback()
+    explicit Run(const Options& options) : o(options), dir(options.out)
     {
-        audio_render(block);
-        ++callbacks;
+        engine.fps = options.fps;
+        engine.context = this;
+        engine.audio_out = [](void* context, std::span<const int16_t> block) {
+            static_cast<Run*>(context)->take_audio(block);
+        };
+    }
+
+    void take_audio(std::span<const int16_t> block)
+    {
         if (writing) {
             if (!wav.append(block) && error.empty()) error = "cannot write audio.wav";
         } else {
@@ -447,34 +431,35 @@ struct Run {
     void start_writing()
     {
         writing = true;
-        first_position = position;
-        drop_pending_before(sample_at_ms(elapsed_ms));
+        first_position = engine.position;
+        drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
         if (!wav.append(pending) && error.empty()) error = "cannot write audio.wav";
         pending.clear();
     }
 
     void write_frame(std::span<const uint8_t> frame_pixels)
     {
-        last_position = position;
+        last_position = engine.position;
         ++written;
-        std::fprintf(tsv, "%lld\t%d\t%d\n", static_cast<long long>(frame), elapsed_ms, position);
+        std::fprintf(tsv, "%lld\t%d\t%d\n", static_cast<long long>(engine.frame), engine.elapsed_ms,
+                     engine.position);
         core::present_rows(screen, frame_pixels);
         const core::PaletteBytes& palette = core::screen_palette();
         if (!o.no_frames) {
             char name[32];
-            std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(frame));
+            std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(engine.frame));
             std::string png_error;
-            if (!core::write_png_indexed((dir / name).string(), core::frame_width,
-                                         core::screen_height, screen, palette, o.scale, png_error))
+            if (!core::write_png_indexed((dir / name).string(), base::screen_width, base::screen_height, screen,
+                                         palette, o.scale, png_error))
                 error = png_error;
         }
         if (!o.video.empty()) {
-            int32_t w = core::frame_width * o.scale;
-            int32_t h = core::screen_height * o.scale;
+            int32_t w = base::screen_width * o.scale;
+            int32_t h = base::screen_height * o.scale;
             rgb.resize(static_cast<size_t>(w) * h * 3);
             uint8_t* out = rgb.data();
             for (int32_t y = 0; y < h; ++y) {
-                const uint8_t* row = screen.data() + (y / o.scale) * core::frame_width;
+                const uint8_t* row = screen.data() + (y / o.scale) * base::screen_width;
                 for (int32_t x = 0; x < w; ++x) {
                     const uint8_t* c = palette.data() + row[x / o.scale] * 3;
                     *out++ = c[0];
@@ -494,9 +479,25 @@ struct Run {
         if (!last && now - shown < every) return;
         shown = now;
         double wall = std::chrono::duration<double>(now - started).count();
-        std::string text = progress_text(position, o.to, elapsed_ms, o.seconds, frame + 1, wall);
+        std::string text =
+            progress_text(engine.position, o.to, engine.elapsed_ms, o.seconds, engine.frame + 1, wall);
         std::fprintf(stderr, tty ? "\r%s%s" : "%s%s\n", text.c_str(), tty && last ? "\n" : "");
         std::fflush(stderr);
+    }
+
+    // One frame: drawn, then written from --from on; true when the run ends after it.
+    bool step()
+    {
+        const std::span<const uint8_t> pixels = core::offline_next_frame(engine);
+        if (!writing && engine.position >= o.from) start_writing();
+        if (writing)
+            write_frame(pixels);
+        else
+            drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
+        const bool time_up = o.seconds > 0 && engine.elapsed_ms >= static_cast<int64_t>(o.seconds) * 1000;
+        const bool end = core::offline_finished(engine) || engine.position > o.to || time_up || !error.empty();
+        show_progress(end);
+        return end;
     }
 };
 
@@ -523,30 +524,6 @@ int run(const Options& o)
     }
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error instead
 
-    // Start-up in the demo's order, without window or sound device.
-    core::frame_reset();
-    core::set_cpu_clock(230);
-    core::ControlState controls;
-    audio::set_output_gain(audio::output_gain_max);  // the mix exactly as rendered
-    audio_open();
-    core::engine_prepare();
-    bool module_loaded = replayer::music_position() != 0;
-    if (!module_loaded) {
-        if (o.seconds <= 0) {
-            std::fprintf(stderr,
-                         "morlavex-capture: the embedded module did not load, so the music position "
-                         "stays 0 and the demo never ends; give --seconds S to record a fixed time\n");
-            return 3;
-        }
-        std::fprintf(stderr, "morlavex-capture: the embedded module did not load; recording %d s "
-                             "at position 0\n", o.seconds);
-    }
-    audio_start();
-    // The start-up wait: the audio thread runs until the first row of the music plays.
-    while (static_cast<uint32_t>(replayer::music_position()) > 100 && r.callbacks < 1000)
-        r.render_callback();
-    core::upload_palette(0, 256, core::PaletteBytes{}.data());
-
     std::string error;
     r.tsv = std::fopen((r.dir / "frames.tsv").c_str(), "w");
     if (!r.tsv) {
@@ -559,38 +536,17 @@ int run(const Options& o)
     }
     if (!o.video.empty()) {
         r.video_only = (r.dir / ".video-only.mkv").string();
-        if (!r.encoder.start(ffmpeg_encode_args(r.ffmpeg, core::frame_width * o.scale,
-                                                core::screen_height * o.scale, o.fps, r.video_only),
+        if (!r.encoder.start(ffmpeg_encode_args(r.ffmpeg, base::screen_width * o.scale,
+                                                base::screen_height * o.scale, o.fps, r.video_only),
                              error)) {
             std::fprintf(stderr, "morlavex-capture: %s\n", error.c_str());
             return 1;
         }
     }
 
-    core::LoopIo io;
-    io.drain_events = [](core::ControlState&) {};
-    io.ticks = [&r, &o] {
-        r.elapsed_ms = frame_elapsed_ms(r.frame, o.fps);
-        return static_cast<uint32_t>(r.elapsed_ms);
-    };
-    io.music_position = [&r] {
-        // The audio thread has rendered up to this moment before the frame reads the position.
-        while (r.callbacks < callbacks_needed(r.elapsed_ms)) r.render_callback();
-        r.position = replayer::music_position();
-        return r.position;
-    };
-    io.present = [&r, &o, &controls](std::span<const uint8_t> frame_pixels) {
-        if (!r.writing && r.position >= o.from) r.start_writing();
-        if (r.writing)
-            r.write_frame(frame_pixels);
-        else
-            r.drop_pending_before(sample_at_ms(r.elapsed_ms));
-        bool time_up = o.seconds > 0 && r.elapsed_ms >= static_cast<int64_t>(o.seconds) * 1000;
-        if (r.position > o.to || time_up || !r.error.empty()) controls.quit_requests = 1;
-        r.show_progress(controls.quit_requests != 0 || r.position > end_position);
-        ++r.frame;
-    };
-    core::run_main_loop(controls, 0, io);
+    core::offline_start(r.engine);
+    while (!r.step()) {
+    }
 
     int status = 0;
     bool tsv_failed = std::ferror(r.tsv) != 0;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/offline.h"
+#include "core/timeline.h"
+
 namespace capture {
 
-constexpr int32_t sample_rate = 44100;
-constexpr int32_t buffer_samples = 2048;  // one audio callback, as SDL's audio thread asks for it
-constexpr int32_t end_position = 2999;    // the demo ends after the frame above this position
+constexpr int32_t sample_rate = core::offline_sample_rate;
+constexpr int32_t end_position = core::last_position;  // the demo ends after the frame above this position
 
 struct Options {
     std::string out;            // output directory
@@ -29,17 +31,6 @@ enum class ParseResult { run, help, usage_error };
 ParseResult parse_args(int argc, char** argv, Options& options, std::string& error);
 
 extern const char* const usage_line;
-
-// elapsed_ms of frame k at fps frames per second: k x 1000 / fps, truncated.
-int32_t frame_elapsed_ms(int64_t frame, int32_t fps);
-
-// The index of the sample that plays at a given elapsed_ms: ms x 44100 / 1000, truncated.
-int64_t sample_at_ms(int64_t ms);
-
-// How many 2048-sample callbacks have run once the audio is rendered up to elapsed_ms:
-// the callback holding that moment's sample has run, and at least one has (the start-up
-// wait for the first row needs one).
-int64_t callbacks_needed(int32_t elapsed_ms);
 
 // A 16-bit mono WAV file written as the samples arrive; the sizes are filled in by close().
 class WavWriter {

@@ -13,7 +13,8 @@
 
 #include "audio/audio_mode.h"
 #include "audio/output_gain.h"
-#include "audio/sound_driver.h"
+#include "audio/drivers.h"
+#include "replayer/sound_driver.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
 
@@ -240,7 +241,7 @@ int play(const Options& o, std::vector<uint8_t>& image)
         SDL_Delay(20);
     }
     SDL_PauseAudio(1);
-    audio::sound_driver.close_output();
+    replayer::sound_driver.close_output();
     SDL_Quit();
     return 0;
 }

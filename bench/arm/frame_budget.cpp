@@ -4,26 +4,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "core/demo.h"
+#include "core/engine.h"
 #include "core/frame.h"
+#include "core/timeline.h"
 
 namespace {
 
-// The scene windows by first position, as the timeline evaluates them.
-const char* window_name(int32_t p)
+// The group of a frame: its scene window as "first-last_name", the gallery split where the glow
+// begins.
+std::string window_label(int32_t p)
 {
-    if (p < 232) return "0-231_band";
-    if (p < 300) return "232-299_still";
-    if (p < 700) return "300-699_lookup";
-    if (p < 1100) return "700-1099_panorama";
-    if (p < 1300) return "1100-1299_shapes";
-    if (p < 1800) return "1300-1799_two_layer";
-    if (p < 2000) return "1800-1999_gallery";
-    if (p < 2200) return "2000-2199_gallery_glow";
-    if (p < 2400) return "2200-2399_sequence";
-    if (p < 2800) return "2400-2799_film_loop";
-    return "2800-2999_closing_band";
+    const core::Window w = core::window_at(p);
+    const core::SceneWindowInfo* info = core::window_info(w);
+    if (!info) return "past_the_end";
+    int32_t first = info->range.first, last = info->range.last();
+    std::string name = info->name;
+    if (w == core::Window::gallery) {
+        if (p < core::glow_first_position)
+            last = core::glow_first_position - 1;
+        else
+            first = core::glow_first_position, name += "_glow";
+    }
+    return std::to_string(first) + "-" + std::to_string(last) + "_" + name;
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ int main(int argc, char** argv)
     int32_t last_position = argc > 2 ? std::atoi(argv[2]) : 2999;
     if (step_ms <= 0) step_ms = 20;
 
-    core::frame_reset();
+    core::engine_reset();
     core::engine_prepare();
     getpid();  // start-up is counted apart from the frames
 
@@ -46,7 +50,7 @@ int main(int argc, char** argv)
         int32_t position = static_cast<int32_t>((rows / 64) * 100 + rows % 64);
         if (position > last_position) break;
         core::frame_compute(position, static_cast<int32_t>(elapsed));
-        std::printf("%s %d\n", window_name(position), position);
+        std::printf("%s %d\n", window_label(position).c_str(), position);
         getpid();
     }
     return 0;

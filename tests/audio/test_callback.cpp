@@ -9,7 +9,8 @@
 #include "audio/audio_mode.h"
 #include "audio/mixer.h"
 #include "audio/output_gain.h"
-#include "audio/sound_driver.h"
+#include "audio/drivers.h"
+#include "replayer/sound_driver.h"
 #include "replayer/replayer.h"
 #include "tests/replayer/mod_builder.h"
 
@@ -50,8 +51,8 @@ protected:
         ASSERT_EQ(audio::select_mode_offline(mode), 1);
         ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
         audio::set_tick_rate(tick_rate);
-        forward_select_voice = audio::sound_driver.select_voice;
-        audio::sound_driver.select_voice = counting_select_voice;
+        forward_select_voice = replayer::sound_driver.select_voice;
+        replayer::sound_driver.select_voice = counting_select_voice;
     }
 };
 
@@ -146,7 +147,7 @@ TEST_F(Callback, Mode0RendersNothingAndTheTimerTicks)
     EXPECT_EQ(replayer::music_position(), -37);
     audio::timer_tick(18);
     EXPECT_EQ(replayer::music_position(), 0);
-    EXPECT_STREQ(audio::driver_name, "Vantrell NoSound Device 2.0c");
+    EXPECT_STREQ(audio::driver_name(), "Vantrell NoSound Device 2.0c");
     EXPECT_EQ(audio::mixer_state().master_volume, 64);
 }
 
@@ -174,7 +175,7 @@ TEST_F(ModeSelection, AnswerZeroInstallsTheNullDriver)
     EXPECT_EQ(answer('0'), 1);
     EXPECT_EQ(audio::audio_mode(), 0);
     EXPECT_TRUE(audio::driver_installed());
-    EXPECT_STREQ(audio::driver_name, "Vantrell NoSound Device 2.0c");
+    EXPECT_STREQ(audio::driver_name(), "Vantrell NoSound Device 2.0c");
     EXPECT_EQ(audio::mixer_state().master_volume, 64);
     EXPECT_EQ(audio::mixer_state().mixing_rate, 44100);  // the null driver does not initialise the mixer
 }
@@ -184,7 +185,7 @@ TEST_F(ModeSelection, UnknownAnswerFallsBackToTheNullDriver)
     EXPECT_EQ(answer('7'), 0);
     EXPECT_EQ(audio::audio_mode(), 0);
     EXPECT_TRUE(audio::driver_installed());
-    EXPECT_STREQ(audio::driver_name, "Vantrell NoSound Device 2.0c");
+    EXPECT_STREQ(audio::driver_name(), "Vantrell NoSound Device 2.0c");
 }
 
 TEST_F(ModeSelection, AnswerTwoOpensTheSdlDeviceAt44100)
@@ -192,11 +193,11 @@ TEST_F(ModeSelection, AnswerTwoOpensTheSdlDeviceAt44100)
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     EXPECT_EQ(answer('2'), 1);
     EXPECT_EQ(audio::audio_mode(), 2);
-    EXPECT_STREQ(audio::driver_name, "SDL audio");
+    EXPECT_STREQ(audio::driver_name(), "SDL audio");
     EXPECT_EQ(audio::driver_rate(), 44100);
     EXPECT_EQ(audio::mixer_state().mixing_rate, 44100);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);  // music_start unpauses it
-    audio::sound_driver.close_output();
+    replayer::sound_driver.close_output();
 }
 
 TEST_F(ModeSelection, AnswerOneOpensTheSdlDeviceAt22050)
@@ -205,7 +206,7 @@ TEST_F(ModeSelection, AnswerOneOpensTheSdlDeviceAt22050)
     EXPECT_EQ(answer('1'), 1);
     EXPECT_EQ(audio::audio_mode(), 1);
     EXPECT_EQ(audio::mixer_state().mixing_rate, 22050);
-    audio::sound_driver.close_output();
+    replayer::sound_driver.close_output();
 }
 
 TEST_F(ModeSelection, DeviceThatFailsToOpenFallsBackToTheNullDriver)
@@ -214,18 +215,18 @@ TEST_F(ModeSelection, DeviceThatFailsToOpenFallsBackToTheNullDriver)
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_EQ(answer('2'), 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_STREQ(audio::driver_error, "SDL audio error");
+    EXPECT_STREQ(audio::driver_error(), "SDL audio error");
     EXPECT_EQ(audio::audio_mode(), 0);
-    EXPECT_STREQ(audio::driver_name, "Vantrell NoSound Device 2.0c");
+    EXPECT_STREQ(audio::driver_name(), "Vantrell NoSound Device 2.0c");
 }
 
 TEST(Driver, EmptyTableIsHarmless)
 {
     audio::audio_reset();
     EXPECT_FALSE(audio::driver_installed());
-    audio::sound_driver.select_voice(3);
-    audio::sound_driver.set_period(214);
-    EXPECT_EQ(audio::sound_driver.define_sample(1, nullptr, 10, 0, 0, 0), 1);
+    replayer::sound_driver.select_voice(3);
+    replayer::sound_driver.set_period(214);
+    EXPECT_EQ(replayer::sound_driver.define_sample(1, nullptr, 10, 0, 0, 0), 1);
     EXPECT_EQ(audio::mixer_state().control_voices[3].step_fraction, 0u);
 }
 
@@ -267,7 +268,7 @@ TEST_F(LiveClock, SdlAudioThreadAdvancesThePosition)
     EXPECT_GE(p, 3);
     EXPECT_LE(p, 63);
     SDL_PauseAudio(1);
-    audio::sound_driver.close_output();
+    replayer::sound_driver.close_output();
 }
 
 TEST_F(LiveClock, NullModeTimerAdvancesThePosition)

@@ -4,8 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "core/demo.h"
+#include "base/frame.h"
 #include "core/frame.h"
+#include "core/loop.h"
 
 namespace {
 
@@ -18,13 +19,15 @@ struct ScriptedLoop {
     core::LoopIo io()
     {
         core::LoopIo io;
-        io.drain_events = [this](core::ControlState& c) {
-            for (auto [frame, button] : presses)
-                if (frame == frames + 1) core::on_button_down(c, button);
+        io.context = this;
+        io.drain_events = [](void* context, core::ControlState& c) {
+            const ScriptedLoop& run = *static_cast<ScriptedLoop*>(context);
+            for (auto [frame, button] : run.presses)
+                if (frame == run.frames + 1) core::on_button_down(c, button);
         };
-        io.ticks = [] { return 1000u; };
-        io.music_position = [this] { return position; };
-        io.present = [this](std::span<const uint8_t>) { ++frames; };
+        io.ticks = [](void*) { return 1000u; };
+        io.music_position = [](void* context) { return static_cast<ScriptedLoop*>(context)->position; };
+        io.present = [](void* context, std::span<const uint8_t>) { ++static_cast<ScriptedLoop*>(context)->frames; };
         return io;
     }
 };
@@ -63,9 +66,9 @@ TEST(MainLoop, PositionAbove2999EndsAfterThatFrame)
 
 TEST(Presentation, OnlyRows20To219AreWritten)
 {
-    std::array<uint8_t, core::screen_bytes> screen;
+    std::array<uint8_t, base::screen_bytes> screen;
     screen.fill(7);
-    std::vector<uint8_t> frame(core::frame_bytes);
+    std::vector<uint8_t> frame(base::frame_bytes);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i / 320);
     core::present_rows(screen, frame);
     for (int y = 0; y < 240; ++y)

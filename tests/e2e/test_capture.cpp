@@ -129,7 +129,7 @@ TEST(CaptureClock, FrameTimesAreWholeMilliseconds)
     };
     for (Case c : {Case{0, 50, 0}, Case{1, 50, 20}, Case{10649, 50, 212980}, Case{1, 30, 33},
                    Case{2, 30, 66}, Case{3, 30, 100}, Case{1, 3, 333}, Case{7, 1000, 7}})
-        EXPECT_EQ(capture::frame_elapsed_ms(c.frame, c.fps), c.ms) << c.frame << " at " << c.fps;
+        EXPECT_EQ(core::frame_elapsed_ms(c.frame, c.fps), c.ms) << c.frame << " at " << c.fps;
 }
 
 TEST(CaptureClock, CallbacksRunUntilTheMomentIsRendered)
@@ -142,10 +142,10 @@ TEST(CaptureClock, CallbacksRunUntilTheMomentIsRendered)
     };
     for (Case c : {Case{0, 1}, Case{20, 1}, Case{46, 1}, Case{47, 2}, Case{92, 2}, Case{93, 3},
                    Case{1000, 22}, Case{213000, 4587}})
-        EXPECT_EQ(capture::callbacks_needed(c.ms), c.callbacks) << c.ms << " ms";
-    EXPECT_EQ(capture::sample_at_ms(1000), 44100);
-    EXPECT_EQ(capture::sample_at_ms(46), 2028);
-    EXPECT_EQ(capture::sample_at_ms(47), 2072);
+        EXPECT_EQ(core::callbacks_needed(c.ms), c.callbacks) << c.ms << " ms";
+    EXPECT_EQ(core::sample_at_ms(1000), 44100);
+    EXPECT_EQ(core::sample_at_ms(46), 2028);
+    EXPECT_EQ(core::sample_at_ms(47), 2072);
 }
 
 TEST(CaptureWav, HeaderAndSamplesAreLittleEndianPcm)

@@ -8,6 +8,7 @@
 
 #include "assets/catalog.h"
 #include "core/timeline.h"
+#include "scenes/latches.h"
 #include "render3d/mesh.h"
 #include "scenes/gallery.h"
 #include "scenes/glow.h"
@@ -194,7 +195,7 @@ void plain_gallery_frame(std::vector<uint8_t>& work, std::vector<uint8_t>& scrat
     const size_t sizes[5] = {assets::glyph_mesh_1_size, assets::glyph_mesh_4_size, assets::glyph_mesh_2_size,
                              assets::glyph_mesh_3_size, assets::glyph_mesh_1_size};
     std::copy_n(assets::gallery_backdrop, 64000, work.begin());
-    core::Latches& latch = core::latches();
+    scenes::Latches& latch = scenes::latches();
     if (latch.gallery_start_ms == -1) latch.gallery_start_ms = e;
     const std::span<uint8_t, 256> shade(scratch.data(), 256);
     scenes::gallery_shade_table(shade);
@@ -235,13 +236,13 @@ TEST(GlowStamps, GalleryFramesMatchTheScenesSteps)
             std::vector<uint8_t> work(64000), scratch(76800);
             for (auto& b : scratch) b = static_cast<uint8_t>(rng());
             std::vector<uint8_t> want_work = work, want_scratch = scratch;
-            core::latches().gallery_start_ms = latch_for(f.gallery_age);
-            core::latches().glow_start_ms = latch_for(f.glow_age);
+            scenes::latches().gallery_start_ms = latch_for(f.gallery_age);
+            scenes::latches().glow_start_ms = latch_for(f.glow_age);
             plain_gallery_frame(want_work, want_scratch, f.p, f.e);
             const std::vector<int32_t> want_depths(render3d::render_state.zbuffer.begin(),
                                                    render3d::render_state.zbuffer.end());
-            core::latches().gallery_start_ms = latch_for(f.gallery_age);
-            core::latches().glow_start_ms = latch_for(f.glow_age);
+            scenes::latches().gallery_start_ms = latch_for(f.gallery_age);
+            scenes::latches().glow_start_ms = latch_for(f.glow_age);
             scenes::gallery_frame(work, scratch, f.p, f.e);
             // Both buffers whole and the depths the glyphs left.
             ASSERT_EQ(differences(work.data(), want_work.data(), 64000), 0) << f.p << (prepared ? " runs" : "");
@@ -250,7 +251,7 @@ TEST(GlowStamps, GalleryFramesMatchTheScenesSteps)
         }
     }
     scenes::gallery_prepare();
-    core::latches() = core::Latches{};
+    scenes::latches() = scenes::Latches{};
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/catalog.h"
-#include "core/wrapping.h"
+#include "base/wrapping.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/gallery.h"
@@ -24,15 +24,15 @@ using namespace render3d;
 
 // The renderer's state as first laid out: separate columns for the projected vertices.
 struct PlainState {
-    std::array<int32_t, screen_width * screen_height> zbuffer{};
+    std::array<int32_t, render3d::frame_width * render3d::frame_height> zbuffer{};
     std::array<int32_t, max_mesh_vertices> projected_x{}, projected_y{}, projected_z{};
-    std::array<int32_t, screen_height> span_left_x{}, span_right_x{}, span_left_z{}, span_right_z{};
+    std::array<int32_t, render3d::frame_height> span_left_x{}, span_right_x{}, span_left_z{}, span_right_z{};
 };
 PlainState plain_state;
 
-using core::wadd;
-using core::wmul;
-using core::wsub;
+using base::wadd;
+using base::wmul;
+using base::wsub;
 // One transform term: p / 4096 rounded toward zero.
 inline int32_t term(int32_t coordinate, int32_t element)
 {
@@ -74,7 +74,7 @@ void walk_edge(PlainState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, i
         z = wadd(z, wmul(step_z, skipped));
         y = wadd(y, skipped);
     }
-    const int32_t last = std::min(ye, screen_height - 1);
+    const int32_t last = std::min(ye, render3d::frame_height - 1);
     for (; y <= last && y >= 0; ++y) {
         if (x < st.span_left_x[y]) {
             st.span_left_x[y] = x;
@@ -102,8 +102,8 @@ void fill_row(PlainState& st, int32_t y, std::span<uint8_t> target, ShadeTable s
     const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
     // The depth starts at the left end's own depth even when the span was clipped at column 0.
     int32_t z = st.span_left_z[y];
-    int32_t* depth = st.zbuffer.data() + y * screen_width;
-    uint8_t* pixels = target.data() + y * screen_width;
+    int32_t* depth = st.zbuffer.data() + y * render3d::frame_width;
+    uint8_t* pixels = target.data() + y * render3d::frame_width;
     for (int32_t c = xl; c <= xr; ++c) {
         if (z > depth[c]) {
             pixels[c] = shade[static_cast<uint32_t>(wsub(0, z) >> 10) & 255u];
@@ -118,8 +118,8 @@ void plain_mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable s
 {
     PlainState& st = plain_state;
     const int32_t n = mesh.vertex_count;
-    if (n < 0 || n > max_mesh_vertices || target.size() < screen_width * screen_height) return;
-    const FixedMatrix& m = current_matrix;
+    if (n < 0 || n > max_mesh_vertices || target.size() < render3d::frame_width * render3d::frame_height) return;
+    const FixedMatrix& m = render3d::current_matrix();
 
     // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
     // every face using that vertex is skipped, instead of dividing by zero.
@@ -161,9 +161,9 @@ void plain_mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable s
 
         int32_t top = std::min({y0, y1, y2});
         int32_t bottom = std::max({y0, y1, y2});
-        if (top > screen_height - 1 || bottom < 0) continue;
+        if (top > render3d::frame_height - 1 || bottom < 0) continue;
         top = std::max(top, 0);
-        bottom = std::min(bottom, screen_height - 1);
+        bottom = std::min(bottom, render3d::frame_height - 1);
         for (int32_t y = top; y <= bottom; ++y) {
             st.span_left_x[y] = empty_left;
             st.span_right_x[y] = empty_right;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "core/palette_schedule.h"
-#include "core/small_div.h"
+#include "base/reciprocal.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(PaletteBlend, ReciprocalDividesExactlyNearMultiples)
 {
     std::mt19937 rng(11);
     for (uint32_t d : {2u, 3u, 7u, 641u, 2000u, 65537u, 8421504u, 0x7fffffffu, 0xfffffffeu, 0xffffffffu}) {
-        const core::Reciprocal by_d(d);
+        const base::Reciprocal by_d(d);
         for (int32_t k = 0; k < 3000; ++k) {
             const uint32_t q = rng() / d;
             for (uint64_t n : {uint64_t{q} * d, uint64_t{q} * d + d - 1, uint64_t{q} * d + 1, uint64_t{rng()}}) {

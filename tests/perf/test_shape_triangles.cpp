@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "core/wrapping.h"
+#include "base/wrapping.h"
 #include "shapes/raster.h"
 
 namespace plain {
@@ -18,9 +18,9 @@ using namespace shapes;
 
 RasterState plain_raster;
 
-using core::wadd;
-using core::wmul;
-using core::wsub;
+using base::wadd;
+using base::wmul;
+using base::wsub;
 inline int32_t safe_div(int32_t a, int32_t b)
 {
     if (b == 0) return 0;
@@ -38,7 +38,7 @@ void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1
 {
     RasterState& st = plain_raster;
     const int32_t top = std::max(quarter_to_pixel(std::min({y0, y1, y2})), 0);
-    const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), raster_height - 1);
+    const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), shapes::frame_height - 1);
     for (int32_t r = top; r <= bottom; ++r) {
         st.row_left[r] = empty_left;
         st.row_right[r] = empty_right;
@@ -72,11 +72,11 @@ void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1
         // Nearest column, halves downwards.
         int32_t first = wadd(st.row_left[r], 32767) >> 16;
         int32_t last = wadd(st.row_right[r], 32767) >> 16;
-        if (last < 0 || first > raster_width - 1) continue;
-        last = std::min(last, raster_width - 1);
+        if (last < 0 || first > shapes::frame_width - 1) continue;
+        last = std::min(last, shapes::frame_width - 1);
         first = std::max(first, 0);
         if (last >= first)
-            std::memset(target + r * raster_width + first, colour, static_cast<std::size_t>(last - first + 1));
+            std::memset(target + r * shapes::frame_width + first, colour, static_cast<std::size_t>(last - first + 1));
     }
 }
 
@@ -87,7 +87,7 @@ namespace {
 TEST(ShapeTriangles, MatchThePlainFiller)
 {
     std::mt19937 rng(18);
-    std::vector<uint8_t> got(shapes::raster_width * shapes::raster_height);
+    std::vector<uint8_t> got(shapes::frame_width * shapes::frame_height);
     std::vector<uint8_t> want(got.size());
     int64_t filled = 0;
     // Small swarm-sized triangles, large ones, and ones reaching far off the buffer (quarter pixels).
@@ -115,7 +115,7 @@ TEST(ShapeTriangles, MatchThePlainFillerAtTheEdgesOfTheRange)
     const int32_t special[] = {0, 1, 2, -1, -2, -3, 639, 640, 1277, 1278, 1279, 797, 798, 799, 800,
                                65534, 65535, 65536, 65537, -65534, -65535, -65536, -65537,
                                1 << 28, -(1 << 28), INT32_MAX, INT32_MAX - 2, INT32_MIN, INT32_MIN + 2};
-    std::vector<uint8_t> got(shapes::raster_width * shapes::raster_height);
+    std::vector<uint8_t> got(shapes::frame_width * shapes::frame_height);
     std::vector<uint8_t> want(got.size());
     for (int32_t k = 0; k < 20000; ++k) {
         int32_t p[6];
@@ -137,7 +137,7 @@ TEST(ShapeTriangles, MatchThePlainFillerAtTheEdgesOfTheRange)
 // Long thin slivers and level edges: the middle row, where three edges meet, decides most spans.
 TEST(ShapeTriangles, MatchThePlainFillerOnSliversAndLevelEdges)
 {
-    std::vector<uint8_t> got(shapes::raster_width * shapes::raster_height);
+    std::vector<uint8_t> got(shapes::frame_width * shapes::frame_height);
     std::vector<uint8_t> want(got.size());
     for (int32_t ya : {-9, -1, 0, 1, 2, 3, 396, 398, 399, 400, 401, 402, 797, 798, 802})
         for (int32_t yb : {-6, 0, 2, 5, 399, 400, 401, 798, 801, 900})

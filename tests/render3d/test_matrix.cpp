@@ -5,7 +5,7 @@
 
 #include "render3d/matrix.h"
 
-using render3d::current_matrix;
+
 using render3d::FixedMatrix;
 
 namespace {
@@ -20,20 +20,20 @@ protected:
 
 TEST_F(MatrixTest, IdentitySetsDiagonalOnly)
 {
-    current_matrix.fill(123);
+    render3d::current_matrix().fill(123);
     render3d::matrix_identity();
-    EXPECT_EQ(current_matrix, identity);
+    EXPECT_EQ(render3d::current_matrix(), identity);
 }
 
 TEST_F(MatrixTest, ZeroAngleLeavesMatrixUnchanged)
 {
     render3d::matrix_translate(1.5f, -2.25f, -19.0f);
     render3d::matrix_rotate_y(0.7f);
-    const FixedMatrix before = current_matrix;
+    const FixedMatrix before = render3d::current_matrix();
     render3d::matrix_rotate_x(0.0f);
     render3d::matrix_rotate_y(0.0f);
     render3d::matrix_rotate_z(0.0f);
-    EXPECT_EQ(current_matrix, before);
+    EXPECT_EQ(render3d::current_matrix(), before);
 }
 
 // A quarter turn given as a float: cos truncates to 0, and sin * 4096 lies just below 4096.
@@ -59,7 +59,7 @@ TEST_F(MatrixTest, QuarterTurnGivesCosineZeroAndSine4095)
         expected[c.c_entries[1]] = 0;
         expected[c.plus_s] = 4095;
         expected[c.minus_s] = -4095;
-        EXPECT_EQ(current_matrix, expected) << "entry +s at " << c.plus_s;
+        EXPECT_EQ(render3d::current_matrix(), expected) << "entry +s at " << c.plus_s;
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(MatrixTest, RotationsMultiplyOnTheRight)
     render3d::matrix_rotate_x(half_pi);
     const FixedMatrix expected = {0, 4094, 0, 0,  // 4095 x 4095 / 4096 truncates to 4094
                                   0, 0, -4095, 0, -4095, 0, 0, 0, 0, 0, 0, 4096};
-    EXPECT_EQ(current_matrix, expected);
+    EXPECT_EQ(render3d::current_matrix(), expected);
 }
 
 TEST_F(MatrixTest, TranslateWritesColumnThreeInSinglePrecision)
@@ -120,32 +120,32 @@ TEST_F(MatrixTest, TranslateWritesColumnThreeInSinglePrecision)
     render3d::matrix_translate(0.0f, 0.0f, -19.0f);
     FixedMatrix expected = identity;
     expected[11] = -77824;
-    EXPECT_EQ(current_matrix, expected);
+    EXPECT_EQ(render3d::current_matrix(), expected);
 
     // Two calls add up.
     render3d::matrix_translate(0.5f, 0.1f, -19.0f);
     expected[3] = 2048;
     expected[7] = 409;  // 0.1f x 4096 = 409.6, truncated
     expected[11] = -155648;
-    EXPECT_EQ(current_matrix, expected);
+    EXPECT_EQ(render3d::current_matrix(), expected);
 
     // The element passes through a float: 16777217 has no float and becomes 16777216.
-    current_matrix[3] = 16777217;
+    render3d::current_matrix()[3] = 16777217;
     render3d::matrix_translate(0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(current_matrix[3], 16777216);
+    EXPECT_EQ(render3d::current_matrix()[3], 16777216);
 }
 
 TEST_F(MatrixTest, TranslationAfterRotationIsNotRotated)
 {
     render3d::matrix_rotate_z(0.5f);
     render3d::matrix_rotate_x(-1.25f);
-    const FixedMatrix rotated = current_matrix;
+    const FixedMatrix rotated = render3d::current_matrix();
     render3d::matrix_translate(1.0f, 2.0f, -3.0f);
     FixedMatrix expected = rotated;
     expected[3] = 4096;
     expected[7] = 8192;
     expected[11] = -12288;
-    EXPECT_EQ(current_matrix, expected);
+    EXPECT_EQ(render3d::current_matrix(), expected);
 }
 
 }  // namespace

@@ -276,4 +276,14 @@ TEST(MeshView, ReadsCountsAndRejectsShortRecords)
     EXPECT_EQ(render3d::mesh_view({bytes, 4}).vertex_count, 0);
 }
 
+TEST(DepthBuffer, ClearSetsEveryEntryToFar)
+{
+    auto& z = render3d::render_state.zbuffer;
+    for (std::size_t i = 0; i < z.size(); ++i) z[i] = static_cast<int32_t>(i * 7 + 1);
+    render3d::zbuffer_clear();
+    std::size_t wrong = 0;
+    for (int32_t v : z) wrong += v != render3d::zbuffer_far;
+    EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace

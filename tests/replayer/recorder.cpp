@@ -2,7 +2,8 @@
 #include "tests/replayer/recorder.h"
 
 #include "audio/audio_mode.h"
-#include "audio/sound_driver.h"
+#include "audio/drivers.h"
+#include "replayer/sound_driver.h"
 #include "replayer/replayer.h"
 
 namespace modtest {
@@ -41,7 +42,7 @@ Recorder::Recorder(const std::vector<uint8_t>& module_image, int ticks) : image(
 {
     audio::audio_reset();
     audio::select_mode_offline(0);
-    audio::SoundDriver& d = audio::sound_driver;
+    replayer::SoundDriver& d = replayer::sound_driver;
     d.define_sample = rec_define_sample;
     d.set_voice_count = rec_voice_count;
     d.select_voice = rec_select_voice;

@@ -5,7 +5,8 @@
 #include <xmp.h>
 
 #include "audio/audio_mode.h"
-#include "audio/sound_driver.h"
+#include "audio/drivers.h"
+#include "replayer/sound_driver.h"
 #include "replayer/replayer.h"
 
 namespace modtest {
@@ -32,8 +33,8 @@ std::vector<TraceStep> engine_played_trace(const std::vector<uint8_t>& image, in
     std::vector<uint8_t> copy = image;
     audio::audio_reset();
     audio::select_mode_offline(0);
-    null_select_voice = audio::sound_driver.select_voice;
-    audio::sound_driver.select_voice = snapshot_select_voice;
+    null_select_voice = replayer::sound_driver.select_voice;
+    replayer::sound_driver.select_voice = snapshot_select_voice;
     std::vector<TraceStep> out;
     if (!replayer::music_load(copy.data(), copy.size())) return out;
     for (int i = 0; i < ticks; ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/timeline.h"
+#include "scenes/latches.h"
 #include "scenes/film_loop.h"
 
 namespace {
@@ -97,11 +98,11 @@ TEST(FilmLoop, LatchSetAtFirstFrameAboveScrollStart)
     core::timeline_reset();
     std::vector<uint8_t> work(64000);
     scenes::film_loop_frame(work, 2499, 1000);
-    EXPECT_EQ(core::latches().scroll_start_ms, -1);
+    EXPECT_EQ(scenes::latches().scroll_start_ms, -1);
     scenes::film_loop_frame(work, 2501, 1234);  // 2500 skipped
-    EXPECT_EQ(core::latches().scroll_start_ms, 1234);
+    EXPECT_EQ(scenes::latches().scroll_start_ms, 1234);
     scenes::film_loop_frame(work, 2502, 1300);
-    EXPECT_EQ(core::latches().scroll_start_ms, 1234);
+    EXPECT_EQ(scenes::latches().scroll_start_ms, 1234);
     core::timeline_reset();
 }
 

@@ -8,10 +8,11 @@
 
 #include "assets/catalog.h"
 #include "core/timeline.h"
+#include "scenes/latches.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/gallery.h"
-#include "tests/scenes/prepared.h"
+#include "core/engine.h"
 
 namespace {
 
@@ -37,15 +38,15 @@ TEST(Gallery, GlyphPlacement)
     want[3] = -9011;   // -2.2 x 4096
     want[7] = 18705;   // 4.5666... x 4096
     want[11] = -53248; // -13 x 4096
-    EXPECT_EQ(render3d::current_matrix, want);
+    EXPECT_EQ(render3d::current_matrix(), want);
     // Glyph 4 a third of a radian further on: 140 cos(4/3) / 30 - 0.1 = 0.9977...
     scenes::gallery_place_glyph(4, 0, 320);
-    EXPECT_EQ(render3d::current_matrix[3], 10649);  // 2.6 x 4096
-    EXPECT_EQ(render3d::current_matrix[7], 4086);
-    EXPECT_EQ(render3d::current_matrix[0], 4096);   // spin lag 320 ms: no turn at e = 320
+    EXPECT_EQ(render3d::current_matrix()[3], 10649);  // 2.6 x 4096
+    EXPECT_EQ(render3d::current_matrix()[7], 4086);
+    EXPECT_EQ(render3d::current_matrix()[0], 4096);   // spin lag 320 ms: no turn at e = 320
     // By t = 30 s the swing has settled to a few hundredths of a unit: y = -0.0309 units.
     scenes::gallery_place_glyph(0, 30000, 0);
-    EXPECT_EQ(render3d::current_matrix[7], -126);
+    EXPECT_EQ(render3d::current_matrix()[7], -126);
 }
 
 TEST(Gallery, GlowLevel)
@@ -78,7 +79,7 @@ class GalleryFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test_support::prepare_engine_once();
+        core::engine_prepare();
         core::timeline_reset();
     }
     void TearDown() override { core::timeline_reset(); }
@@ -89,16 +90,16 @@ protected:
 TEST_F(GalleryFrame, Latches)
 {
     scenes::gallery_frame(work, scratch, 1850, 5000);  // 1800 skipped
-    EXPECT_EQ(core::latches().gallery_start_ms, 5000);
-    EXPECT_EQ(core::latches().glow_start_ms, -1);
+    EXPECT_EQ(scenes::latches().gallery_start_ms, 5000);
+    EXPECT_EQ(scenes::latches().glow_start_ms, -1);
     scenes::gallery_frame(work, scratch, 1999, 6000);
-    EXPECT_EQ(core::latches().gallery_start_ms, 5000);
-    EXPECT_EQ(core::latches().glow_start_ms, -1);
+    EXPECT_EQ(scenes::latches().gallery_start_ms, 5000);
+    EXPECT_EQ(scenes::latches().glow_start_ms, -1);
     scenes::gallery_frame(work, scratch, 2001, 7000);
-    EXPECT_EQ(core::latches().glow_start_ms, 7000);
+    EXPECT_EQ(scenes::latches().glow_start_ms, 7000);
     scenes::gallery_frame(work, scratch, 2002, 7100);
-    EXPECT_EQ(core::latches().glow_start_ms, 7000);
-    EXPECT_EQ(core::latches().gallery_start_ms, 5000);
+    EXPECT_EQ(scenes::latches().glow_start_ms, 7000);
+    EXPECT_EQ(scenes::latches().gallery_start_ms, 5000);
 }
 
 TEST_F(GalleryFrame, FirstGlowFrameLooksLikeTheFrameBefore)

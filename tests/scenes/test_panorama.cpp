@@ -10,7 +10,7 @@
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/panorama.h"
-#include "tests/scenes/prepared.h"
+#include "core/engine.h"
 
 namespace {
 
@@ -90,26 +90,26 @@ TEST(Panorama, BallsAtTimeZero)
     // First ball at (0, 0, -19), unrotated.
     scenes::panorama_place_first_ball(0);
     want[11] = -19 * 4096;
-    EXPECT_EQ(render3d::current_matrix, want);
+    EXPECT_EQ(render3d::current_matrix(), want);
     // Second ball at (2 sin 0.3, 0, -18.5) = (0.591..., 0, -18.5).
     scenes::panorama_place_second_ball(0);
     want[3] = 2420;
     want[11] = -75776;
-    EXPECT_EQ(render3d::current_matrix, want);
+    EXPECT_EQ(render3d::current_matrix(), want);
 }
 
 TEST(Panorama, BallsSwingAndSpin)
 {
     // e = 1500: the first ball turned by 1 radian about y (and e / 2013 about x) at 3 sin 0.75.
     scenes::panorama_place_first_ball(1500);
-    EXPECT_EQ(render3d::current_matrix[3], 8375);  // trunc((float)(3 sin 0.75) x 4096)
-    EXPECT_EQ(render3d::current_matrix[0], 2213);  // cos 1 x 4096, unchanged by the x turn
-    EXPECT_EQ(render3d::current_matrix[8], -3446); // -sin 1 x 4096
+    EXPECT_EQ(render3d::current_matrix()[3], 8375);  // trunc((float)(3 sin 0.75) x 4096)
+    EXPECT_EQ(render3d::current_matrix()[0], 2213);  // cos 1 x 4096, unchanged by the x turn
+    EXPECT_EQ(render3d::current_matrix()[8], -3446); // -sin 1 x 4096
 }
 
 class PanoramaFrame : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::prepare_engine_once(); }
+    void SetUp() override { core::engine_prepare(); }
     std::vector<uint8_t> frame(int32_t p, int32_t e)
     {
         std::vector<uint8_t> work(64000, 99), scratch(76800, 0);

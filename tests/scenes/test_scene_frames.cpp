@@ -6,6 +6,7 @@
 
 #include "assets/catalog.h"
 #include "core/timeline.h"
+#include "scenes/latches.h"
 #include "scenes/dust.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
@@ -13,13 +14,13 @@
 #include "scenes/panorama.h"
 #include "scenes/shape_trails.h"
 #include "shapes/shape_anim.h"
-#include "tests/scenes/prepared.h"
+#include "core/engine.h"
 
 namespace {
 
 class SceneFrames : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::prepare_engine_once(); }
+    void SetUp() override { core::engine_prepare(); }
 };
 
 TEST_F(SceneFrames, ShapeTrailsDrawOnlyFigurePixelsOverWhatIsThere)
@@ -135,7 +136,7 @@ TEST_F(SceneFrames, WholeWindowsRunAndKeepTheirFrameRules)
         for (int32_t p = 1800; p < 2200; p += 23) scenes::gallery_frame(work, scratch, p, e);
         for (int32_t p = 2200; p < 2400; p += 13) scenes::image_sequence_frame(work, p, e);
         for (int32_t p = 1100; p < 1300; p += 41) scenes::shape_trails_frame(work, p, e);
-        core::latches().scroll_start_ms = -1;
+        scenes::latches().scroll_start_ms = -1;
         for (int32_t p = 2400; p < 2800; p += 29) {
             scenes::film_loop_frame(work, p, e);
             const uint8_t* map = p > 2499 && scenes::scroll_uses_second_view(p) ? assets::lookup_map_6 : assets::lookup_map_5;
@@ -193,7 +194,7 @@ TEST_F(SceneFrames, LatchFrameShowsTheBlackTopOfTheScrollTexture)
     core::timeline_reset();
     std::vector<uint8_t> work(64000, 77);
     scenes::film_loop_frame(work, 2510, 2000);
-    EXPECT_EQ(core::latches().scroll_start_ms, 2000);
+    EXPECT_EQ(scenes::latches().scroll_start_ms, 2000);
     std::vector<uint8_t> want(64000);
     for (int32_t i = 0; i < 64000; ++i)
         want[i] = texel(assets::lookup_map_5, i) == 0xffff ? 0 : assets::lookup_map_5[i] >> 1;

@@ -293,14 +293,14 @@ TEST(CgmImport, DrawingAwayFromTheOriginIsCentredOnItsBox)
     EXPECT_EQ(shape->primitives[0].points[1], (ShapePoint{65536, 32768}));
 }
 
-TEST(CgmImport, ColourMapCarriesOverBetweenDrawings)
+TEST(CgmImport, ColourMapStartsEmptyForEachDrawing)
 {
-    shapes::cgm_reset();
     ASSERT_TRUE(shapes::shape_parse_cgm(std::string(header) + "colrtable 8 9 9 9;\n"));
-    // A second drawing that uses colour 8 without defining it gets the earlier entry.
+    // A second drawing that uses colour 8 without defining it gets palette entry 0, not what the
+    // first drawing made of colour 8.
     auto second = shapes::shape_parse_cgm(std::string(header) + "fillcolr 8;\npolygon (0,0)(10,0)(0,10);\n");
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->primitives[0].fill_colour, 4u);
+    EXPECT_EQ(second->primitives[0].fill_colour, 0u);
 }
 
 TEST(CgmImport, SampleDrawingsMatchTheShapeRecords)

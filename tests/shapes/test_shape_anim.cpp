@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "assets/catalog.h"
+#include "base/random.h"
 #include "shapes/shape_anim.h"
 #include "tests/shapes/shape_records.h"
 
@@ -18,7 +20,7 @@ protected:
     void SetUp() override
     {
         shapes::shape_anim_reset();
-        shapes::shape_anim_init_from(shape_records::octagon_record(), shape_records::winged_record());
+        shapes::shape_anim_init(shape_records::octagon_record(), shape_records::winged_record());
     }
     void TearDown() override { shapes::shape_anim_reset(); }
     std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200, 0);
@@ -66,11 +68,12 @@ TEST_F(ShapeAnimTest, PathRepeatsEachArcStartAndClosesOnItself)
 
 TEST_F(ShapeAnimTest, TrailOffsetsDrawXBeforeY)
 {
+    // The shared sequence is glibc's rand(): seeded alike, both give the same numbers.
     std::srand(12345);
     std::vector<int> values(32);
     for (int& v : values) v = std::rand();
-    std::srand(12345);
-    shapes::shape_anim_init_from(shape_records::octagon_record(), shape_records::winged_record());
+    base::random_seed(12345);
+    shapes::shape_anim_init(shape_records::octagon_record(), shape_records::winged_record());
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(shape_anim.trail_offset_x[i], ((values[2 * i] % 200) + 540 * i) % 800 - 300) << i;
         EXPECT_EQ(shape_anim.trail_offset_y[i], ((values[2 * i + 1] % 200) + 150 * i) % 800 - 300) << i;
@@ -189,7 +192,7 @@ TEST(ShapeAnimStandIns, ZeroFilledShapeAssetsDrawNothing)
 {
     shapes::shape_anim_reset();
     const std::vector<uint8_t> octagon(172, 0), winged(222, 0);
-    shapes::shape_anim_init_from(octagon, winged);
+    shapes::shape_anim_init(octagon, winged);
     EXPECT_FALSE(shape_anim.octagon);
     EXPECT_FALSE(shape_anim.winged);
     std::vector<uint8_t> target(64000, 0);
@@ -198,7 +201,8 @@ TEST(ShapeAnimStandIns, ZeroFilledShapeAssetsDrawNothing)
     EXPECT_TRUE(std::all_of(target.begin(), target.end(), [](uint8_t v) { return v == 0; }));
     // The path is built even so.
     EXPECT_EQ(shape_anim.shape_path[28], (shapes::PathPoint{-94, 99}));
-    shapes::shape_anim_init();  // whatever the compiled-in assets hold, this must not fail
+    shapes::shape_anim_init({assets::octagon_shape, assets::octagon_shape_size},
+                            {assets::winged_shape, assets::winged_shape_size});  // the stored figures load
     shapes::shape_anim_reset();
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/frame.h"
 #include "core/timeline.h"
+#include "scenes/latches.h"
 #include "scenes/lookup_scene.h"
 #include "scenes/two_layer_scene.h"
 
@@ -217,7 +218,7 @@ TEST_F(LookupScenes, SceneFramesEqualThePlainFormulaOverManyFrames)
         const int32_t e = 3000 + k * 83;
         const int32_t p = 300 + k * 2;  // 300 .. 618
         scenes::lookup_scene_frame(work, scratch, p, e);
-        ASSERT_EQ(core::latches().reveal_start_ms, 3000);
+        ASSERT_EQ(scenes::latches().reveal_start_ms, 3000);
         const std::vector<uint8_t> expected = plain_lookup_frame(p, e, 3000);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), work.begin())) << "p " << p << " e " << e;
         ++checked;
@@ -347,7 +348,7 @@ TEST_F(LookupScenes, BlackFramesClearTheWholeFrameAndSkipTheScene)
 {
     std::fill(work.begin(), work.end(), 0x5a);
     scenes::lookup_scene_frame(work, scratch, 680, 5000);
-    EXPECT_EQ(core::latches().reveal_start_ms, 5000);  // the latch is set before the check
+    EXPECT_EQ(scenes::latches().reveal_start_ms, 5000);  // the latch is set before the check
     EXPECT_TRUE(all_zero());
     std::fill(work.begin(), work.end(), 0x5a);
     scenes::two_layer_frame(work, 1770, 9000);

@@ -7,6 +7,7 @@
 #include "assets/catalog.h"
 #include "core/frame.h"
 #include "core/timeline.h"
+#include "scenes/latches.h"
 
 namespace {
 
@@ -54,13 +55,13 @@ TEST_F(Timeline, PresentedBufferIsTheScratchBufferOnlyAt2000To2199)
 TEST_F(Timeline, RevealLatchIsSetInTheFirstFrameOfItsWindowEvenIfPosition300WasSkipped)
 {
     core::timeline_step(299, 900);
-    EXPECT_EQ(core::latches().reveal_start_ms, -1);
+    EXPECT_EQ(scenes::latches().reveal_start_ms, -1);
     core::timeline_step(350, 1234);
-    EXPECT_EQ(core::latches().reveal_start_ms, 1234);
+    EXPECT_EQ(scenes::latches().reveal_start_ms, 1234);
     core::timeline_step(360, 2000);
-    EXPECT_EQ(core::latches().reveal_start_ms, 1234);
+    EXPECT_EQ(scenes::latches().reveal_start_ms, 1234);
     core::timeline_reset();
-    EXPECT_EQ(core::latches().reveal_start_ms, -1);
+    EXPECT_EQ(scenes::latches().reveal_start_ms, -1);
 }
 
 TEST_F(Timeline, OpeningBandClearsAroundTheBandAndStillImageCoversTheFrame)

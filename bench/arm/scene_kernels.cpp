@@ -1,7 +1,7 @@
 // Instructions per frame of the per-pixel loops of the band, lookup-map, caption and grain code on
 // 32-bit ARM, counted under qemu-arm with the arm-icount plugin: one getpid() after each frame.
-// Prints "kernel" per frame on stdout; the counter logs one line per marker (see README.md).
-// Built apart from the engine, from the sources named in README.md, with the generated assets.
+// Prints "kernel" per frame on stdout; the counter logs one line per marker. Built with the other
+// ARM benchmarks by bench/arm/CMakeLists.txt.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,21 +9,11 @@
 
 #include "assets/catalog.h"
 #include "core/palette_schedule.h"
-#include "core/timeline.h"
 #include "scenes/captions.h"
 #include "scenes/film_grain.h"
 #include "scenes/lookup_scene.h"
 #include "scenes/texture_band.h"
 #include "scenes/two_layer_scene.h"
-
-// The lookup scene reads its start-time latch from the timeline, which is not linked here.
-namespace core {
-Latches& latches()
-{
-    static Latches l;
-    return l;
-}
-}  // namespace core
 
 namespace {
 

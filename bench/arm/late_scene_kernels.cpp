@@ -1,19 +1,13 @@
 // Instructions per call of the later scenes' kernels and scene frames on 32-bit ARM, counted under
 // qemu-arm with the arm-icount plugin: one getpid() after each measured call, its name on stdout.
-// Built apart from the engine, from the repository root, with a host build's generated assets:
-//   arm-linux-gnueabi-g++ -std=c++20 -O2 -march=armv5te -mtune=arm920t -marm -static -I.
-//     bench/scenes_late_arm.cpp scenes/{glow,dust,film_loop,image_sequence,panorama,gallery,shape_trails}.cpp
-//     render3d/*.cpp shapes/{shape,raster,shape_anim}.cpp core/platform.cpp assets/catalog.cpp
-//     -x assembler-with-cpp assets/embed.S -Wa,-I<host build>/assets/gen -o scenes_late_arm
-// and run with the counter's count.sh (see README.md).
+// Built with the other ARM benchmarks by bench/arm/CMakeLists.txt and run with the counter's count.sh.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "assets/catalog.h"
-#include "core/platform.h"
-#include "core/timeline.h"
+#include "core/engine.h"
 #include "scenes/dust.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
@@ -22,15 +16,6 @@
 #include "scenes/panorama.h"
 #include "scenes/shape_trails.h"
 #include "shapes/shape_anim.h"
-
-// The scenes read their latches from the timeline, which is not linked here.
-namespace core {
-Latches& latches()
-{
-    static Latches l;
-    return l;
-}
-}  // namespace core
 
 namespace {
 
@@ -47,10 +32,7 @@ void mark(const char* what)
 
 int main()
 {
-    scenes::glow_setup(320, 200);
-    scenes::gallery_prepare();
-    shapes::shape_anim_init();
-    core::byteswap_words(assets::spike_ball_mesh, 1718);
+    core::engine_prepare();
     getpid();  // set-up is counted apart
 
     std::span<uint8_t> w{work, 64000};

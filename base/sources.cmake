@@ -1,0 +1,2 @@
+list(APPEND MORLAVEX_ENGINE_SOURCES
+    base/random.cpp)

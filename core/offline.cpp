@@ -1,0 +1,68 @@
+// The demo run with exact clocks and no devices, frame by frame.
+#include "core/offline.h"
+
+#include "audio/audio_mode.h"
+#include "base/frame.h"
+#include "core/engine.h"
+#include "core/frame.h"
+#include "core/timeline.h"
+#include "replayer/replayer.h"
+
+namespace core {
+
+namespace {
+
+bool no_devices(void*) { return true; }
+void default_controls(void*, ControlState& controls) { controls = ControlState{}; }
+void select_mode_2(void*) { audio::select_mode_offline(2); }
+void set_clock(void*) { audio::set_tick_rate(tick_rate); }
+void render_one(void* context) { offline_render_buffer(*static_cast<OfflineRun*>(context)); }
+uint32_t zero_ticks(void*) { return 0; }
+
+}  // namespace
+
+int32_t frame_elapsed_ms(int64_t frame, int32_t fps) { return static_cast<int32_t>(frame * 1000 / fps); }
+
+int64_t sample_at_ms(int64_t ms) { return ms * offline_sample_rate / 1000; }
+
+int64_t callbacks_needed(int32_t elapsed_ms) { return sample_at_ms(elapsed_ms) / offline_buffer_samples + 1; }
+
+void offline_render_buffer(OfflineRun& run)
+{
+    audio::audio_callback(nullptr, reinterpret_cast<uint8_t*>(run.block.data()),
+                          static_cast<int>(run.block.size() * sizeof(int16_t)));
+    ++run.callbacks;
+    if (run.audio_out) run.audio_out(run.context, run.block);
+}
+
+void offline_start(OfflineRun& run)
+{
+    run.frame = -1;
+    run.elapsed_ms = 0;
+    run.position = 0;
+    run.callbacks = 0;
+    StartupHost host;
+    host.context = &run;
+    host.open_devices = no_devices;
+    host.init_controls = default_controls;
+    host.select_audio = select_mode_2;
+    host.start_clock = set_clock;
+    host.wait = render_one;
+    host.ticks = zero_ticks;
+    uint32_t loop_start_ticks = 0;
+    engine_start(host, run.controls, loop_start_ticks);
+}
+
+std::span<const uint8_t> offline_next_frame(OfflineRun& run)
+{
+    ++run.frame;
+    run.elapsed_ms = frame_elapsed_ms(run.frame, run.fps);
+    // The audio thread has rendered up to this moment before the frame reads the position.
+    while (run.callbacks < callbacks_needed(run.elapsed_ms)) offline_render_buffer(run);
+    run.position = replayer::music_position();
+    return frame_compute(run.position, run.elapsed_ms).first(base::frame_bytes);
+}
+
+bool offline_finished(const OfflineRun& run) { return run.position > last_position; }
+
+}  // namespace core

@@ -1,0 +1,59 @@
+// The demo run with exact clocks and no devices: what the window would show and play, frame by
+// frame, for the capture tool, the tests and seeking.
+//
+// Start-up runs as in the demo, with the sound driver of mode 2 (44100 Hz, signed 16-bit mono)
+// installed without a device. The audio callback then renders 2048-sample buffers in sequence,
+// as SDL's audio thread would ask for them, and frame k is drawn at k x 1000 / fps milliseconds
+// after the audio has been rendered up to that moment. Two runs give the same bytes.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "core/controls.h"
+
+namespace core {
+
+constexpr int32_t offline_sample_rate = 44100;
+constexpr int32_t offline_buffer_samples = 2048;  // one callback, as SDL asks for it
+
+// elapsed_ms of frame k at fps frames per second: k x 1000 / fps, truncated.
+int32_t frame_elapsed_ms(int64_t frame, int32_t fps);
+
+// The index of the sample that plays at elapsed_ms: ms x 44100 / 1000, truncated.
+int64_t sample_at_ms(int64_t ms);
+
+// How many callbacks have run once the audio is rendered up to elapsed_ms: the callback holding
+// that moment's sample has run, and at least one has (the start-up wait for the first row needs one).
+int64_t callbacks_needed(int32_t elapsed_ms);
+
+struct OfflineRun {
+    int32_t fps = 50;
+    // Receives every rendered buffer, in order (may be null).
+    void* context = nullptr;
+    void (*audio_out)(void* context, std::span<const int16_t> samples) = nullptr;
+
+    // After each frame: its number (from 0), time and position.
+    int64_t frame = -1;
+    int32_t elapsed_ms = 0;
+    int32_t position = 0;
+    int64_t callbacks = 0;  // buffers rendered so far; sample n of the run is in buffer n / 2048
+    ControlState controls;
+    std::array<int16_t, offline_buffer_samples> block{};
+};
+
+// Resets the engine and runs the demo's start-up for an offline run (fps and the audio sink set
+// by the caller). Every earlier run's state is gone afterwards.
+void offline_start(OfflineRun& run);
+
+// Renders the audio up to the next frame's moment, then draws that frame exactly as the main loop
+// does. Returns the presented 320x200 frame; run.frame, elapsed_ms and position describe it.
+std::span<const uint8_t> offline_next_frame(OfflineRun& run);
+
+// Renders one more audio buffer.
+void offline_render_buffer(OfflineRun& run);
+
+// Whether the demo ends after the frame last drawn (its position is above 2999).
+bool offline_finished(const OfflineRun& run);
+
+}  // namespace core

@@ -1,0 +1,5 @@
+# tests: base (arithmetic, bytes, the random sequence)
+morlavex_test(test_base
+    ${CMAKE_CURRENT_SOURCE_DIR}/base/test_reciprocal.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/base/test_random.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/base/test_bytes.cpp)
