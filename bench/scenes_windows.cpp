@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/engine.h"
 #include "core/frame.h"
+#include "core/timeline.h"
 
 namespace {
 
@@ -39,14 +43,18 @@ void window_frames(benchmark::State& state, int32_t first, int32_t last)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(window_frames, 0-231_band, 0, 231);
-BENCHMARK_CAPTURE(window_frames, 232-299_still, 232, 299);
-BENCHMARK_CAPTURE(window_frames, 300-699_lookup, 300, 699);
-BENCHMARK_CAPTURE(window_frames, 700-1099_panorama, 700, 1099);
-BENCHMARK_CAPTURE(window_frames, 1100-1299_shapes, 1100, 1299);
-BENCHMARK_CAPTURE(window_frames, 1300-1799_two_layer, 1300, 1799);
-BENCHMARK_CAPTURE(window_frames, 1800-1999_gallery, 1800, 1999);
-BENCHMARK_CAPTURE(window_frames, 2000-2199_gallery_glow, 2000, 2199);
-BENCHMARK_CAPTURE(window_frames, 2200-2399_sequence, 2200, 2399);
-BENCHMARK_CAPTURE(window_frames, 2400-2799_film_loop, 2400, 2799);
-BENCHMARK_CAPTURE(window_frames, 2800-2999_closing_band, 2800, 2999);
+// One benchmark per scene window, named "first-last_name", the gallery split where its glow begins.
+const bool registered = [] {
+    for (const core::SceneWindowInfo& w : core::scene_windows) {
+        const int32_t first = w.range.first, last = w.range.last();
+        std::vector<std::pair<int32_t, int32_t>> parts{{first, last}};
+        if (w.window == core::Window::gallery)
+            parts = {{first, core::glow_first_position - 1}, {core::glow_first_position, last}};
+        for (auto [a, b] : parts) {
+            std::string name = std::to_string(a) + "-" + std::to_string(b) + "_" + w.name;
+            if (a == core::glow_first_position) name += "_glow";
+            benchmark::RegisterBenchmark(name.c_str(), [a, b](benchmark::State& state) { window_frames(state, a, b); });
+        }
+    }
+    return true;
+}();
