@@ -2,12 +2,11 @@
 #include "audio/audio_mode.h"
 
 #include <atomic>
-#include <cstdio>
 #include <span>
 
+#include "audio/drivers.h"
 #include "audio/mixer.h"
 #include "audio/output_gain.h"
-#include "audio/drivers.h"
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
 

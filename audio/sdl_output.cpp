@@ -1,5 +1,6 @@
-// The SDL side of the audio output: the SDL driver's device and the clocks SDL runs.
-// Everything else of the audio output works without SDL (offline rendering, the null driver).
+// The SDL side of the audio output: the SDL driver's device, the mode selection that opens it,
+// and the clocks SDL runs. Everything else of the audio output works without SDL (offline
+// rendering, the null driver).
 #include <SDL.h>
 
 #include <cstdio>

@@ -137,6 +137,65 @@ void row_start(int32_t c, ChannelState& ch, int32_t s, int32_t n, int32_t e, int
     }
 }
 
+// The extended effects (E0x to EFx) on a row's first tick: x picks the effect, y is its value.
+void first_tick_extended(int32_t c, ChannelState& ch, int32_t x, int32_t y)
+{
+    const SoundDriver& d = sound_driver;
+    switch (x) {
+    case 0x1:  // fine slide up
+        if (ch.period > period_min) {
+            --ch.period;
+            send_period(ch.period);
+        }
+        break;
+    case 0x2:  // fine slide down
+        if (ch.period < period_max) {
+            ++ch.period;
+            send_period(ch.period);
+        }
+        break;
+    case 0x3: ch.glissando = y; break;
+    case 0x4:
+        if (y <= 3) ch.vibrato_position = 0;
+        state.vibrato_waveform = waveform(y);
+        break;
+    case 0x5: ch.finetune = y; break;
+    case 0x6:  // pattern loop: E60 marks the start, E6y plays back to it y times
+        if (y == 0) {
+            ch.loop_row = state.row.load(std::memory_order_relaxed);
+        } else if (ch.loop_count == 0) {
+            ch.loop_count = y;
+            state.row.store(ch.loop_row - 1, std::memory_order_relaxed);
+        } else if (--ch.loop_count > 0) {
+            state.row.store(ch.loop_row - 1, std::memory_order_relaxed);
+        }
+        break;
+    case 0x7:
+        if (y <= 3) ch.tremolo_position = 0;
+        state.tremolo_waveform = waveform(y);
+        break;
+    case 0x8:
+        state.default_panning[c] = static_cast<uint8_t>(y);
+        d.set_panning(16 * y);
+        break;
+    case 0xA:  // fine volume up
+        if (ch.volume <= 63) {
+            ++ch.volume;
+            d.set_volume(ch.volume);
+        }
+        break;
+    case 0xB:  // fine volume down
+        if (ch.volume > 0) {
+            --ch.volume;
+            d.set_volume(ch.volume);
+        }
+        break;
+    case 0xE: ch.pattern_delay = y; break;
+    default: break;
+    }
+}
+
+// A row's first tick, after its note: the effects that act once per row.
 void first_tick(int32_t c, ChannelState& ch, int32_t e, int32_t p)
 {
     const SoundDriver& d = sound_driver;
@@ -165,60 +224,7 @@ void first_tick(int32_t c, ChannelState& ch, int32_t e, int32_t p)
         state.row.store(63, std::memory_order_relaxed);
         break;
     }
-    case 0xE:
-        switch (x) {
-        case 0x1:
-            if (ch.period > period_min) {
-                --ch.period;
-                send_period(ch.period);
-            }
-            break;
-        case 0x2:
-            if (ch.period < period_max) {
-                ++ch.period;
-                send_period(ch.period);
-            }
-            break;
-        case 0x3: ch.glissando = y; break;
-        case 0x4:
-            if (y <= 3) ch.vibrato_position = 0;
-            state.vibrato_waveform = waveform(y);
-            break;
-        case 0x5: ch.finetune = y; break;
-        case 0x6:
-            if (y == 0) {
-                ch.loop_row = state.row.load(std::memory_order_relaxed);
-            } else if (ch.loop_count == 0) {
-                ch.loop_count = y;
-                state.row.store(ch.loop_row - 1, std::memory_order_relaxed);
-            } else if (--ch.loop_count > 0) {
-                state.row.store(ch.loop_row - 1, std::memory_order_relaxed);
-            }
-            break;
-        case 0x7:
-            if (y <= 3) ch.tremolo_position = 0;
-            state.tremolo_waveform = waveform(y);
-            break;
-        case 0x8:
-            state.default_panning[c] = static_cast<uint8_t>(y);
-            d.set_panning(16 * y);
-            break;
-        case 0xA:
-            if (ch.volume <= 63) {
-                ++ch.volume;
-                d.set_volume(ch.volume);
-            }
-            break;
-        case 0xB:
-            if (ch.volume > 0) {
-                --ch.volume;
-                d.set_volume(ch.volume);
-            }
-            break;
-        case 0xE: ch.pattern_delay = y; break;
-        default: break;
-        }
-        break;
+    case 0xE: first_tick_extended(c, ch, x, y); break;
     case 0xF:
         if (p <= 31) state.speed = p;  // 32 and above set a tempo, which the fixed clock ignores
         break;
