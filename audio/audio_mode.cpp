@@ -79,6 +79,22 @@ uint32_t timer_tick(uint32_t interval)
     return interval;
 }
 
+void schedule_start(TickSchedule& schedule, uint32_t period, uint32_t now)
+{
+    schedule.period = period > 0 ? period : 1;
+    schedule.next_due = now + schedule.period;
+}
+
+uint32_t run_due_ticks(TickSchedule& schedule, uint32_t now)
+{
+    if (static_cast<int32_t>(now - schedule.next_due) > 1000) schedule.next_due = now;
+    while (static_cast<int32_t>(now - schedule.next_due) >= 0) {
+        timer_tick(schedule.period);
+        schedule.next_due += schedule.period;
+    }
+    return schedule.next_due - now;
+}
+
 void audio_callback(void*, uint8_t* stream, int length)
 {
     const int32_t mode = clock.audio_mode;

@@ -12,6 +12,7 @@
 // Each call renders exactly what SDL's audio thread would receive in that call, output gain applied.
 #pragma once
 #include <cstdint>
+#include <span>
 
 namespace audio {
 
@@ -35,6 +36,15 @@ int32_t select_mode_offline(int32_t mode);
 // or starts an SDL timer calling the replayer every 1000 / tick_rate ms (mode 0).
 void music_start(int32_t tick_rate);
 
+// Stops (true) or restarts (false) what runs the replayer: the SDL device's callbacks in modes 1
+// and 2, the timer in mode 0. Once it returns true, nothing runs the replayer or the mixer until
+// the restart, so the main thread may change them (seeking); a restart resumes from where they are.
+void music_hold(bool held);
+
+// Bytes the SDL device plays before anything the callback renders next: the rest of a buffer
+// rendered before a seek. Only while the music is held.
+void stage_output(std::span<const uint8_t> bytes);
+
 // Sets the tick rate only, for callers that drive audio_callback themselves. Rates below 1 become
 // 1; rates that would make a tick shorter than one sample become one sample per tick.
 void set_tick_rate(int32_t tick_rate);
@@ -46,6 +56,19 @@ void audio_callback(void* user_data, uint8_t* stream, int length);
 
 // The null mode's timer callback: one replayer tick in mode 0. Returns interval.
 uint32_t timer_tick(uint32_t interval);
+
+// The null mode's clock against the milliseconds of a clock: one tick every `period` ms on
+// average, whatever the grain of the timer that calls run_due_ticks (SDL's fires every 20 ms when
+// asked for 18).
+struct TickSchedule {
+    uint32_t period = 18;
+    uint32_t next_due = 0;
+};
+// Starts the schedule: the first tick is due one period after now.
+void schedule_start(TickSchedule& schedule, uint32_t period, uint32_t now);
+// Runs timer_tick for every tick due by now and returns the milliseconds until the next one is
+// due (1 at least). Far behind (the machine was suspended), it starts counting again from now.
+uint32_t run_due_ticks(TickSchedule& schedule, uint32_t now);
 
 // Called right after every replayer tick that the callback or the timer runs (for tools that
 // trace the song); nullptr for none. Runs on the thread that ticks.

@@ -1,6 +1,8 @@
 // The demo run with exact clocks and no devices, frame by frame.
 #include "core/offline.h"
 
+#include <algorithm>
+
 #include "audio/audio_mode.h"
 #include "base/frame.h"
 #include "core/engine.h"
@@ -64,5 +66,21 @@ std::span<const uint8_t> offline_next_frame(OfflineRun& run)
 }
 
 bool offline_finished(const OfflineRun& run) { return run.position > last_position; }
+
+std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position)
+{
+    std::span<const uint8_t> frame = offline_next_frame(run);
+    while (run.position < target_position && !offline_finished(run)) frame = offline_next_frame(run);
+    return frame;
+}
+
+std::span<const int16_t> offline_rest_of_buffer(const OfflineRun& run)
+{
+    // The frame's sample lies in the buffer rendered last: no more were rendered than it needed.
+    const int64_t first_in_block = (run.callbacks - 1) * offline_buffer_samples;
+    const int64_t at = sample_at_ms(run.elapsed_ms) - first_in_block;
+    const size_t offset = static_cast<size_t>(std::clamp<int64_t>(at, 0, offline_buffer_samples));
+    return std::span<const int16_t>(run.block).subspan(offset);
+}
 
 }  // namespace core

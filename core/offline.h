@@ -50,6 +50,13 @@ void offline_start(OfflineRun& run);
 // does. Returns the presented 320x200 frame; run.frame, elapsed_ms and position describe it.
 std::span<const uint8_t> offline_next_frame(OfflineRun& run);
 
+// Draws frames until the first at or above target_position (or the demo's last frame); returns it.
+std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position);
+
+// The samples of the buffer rendered last, from the moment of the frame drawn last on: what a
+// device that takes over at that frame plays first, before the buffers the callback renders next.
+std::span<const int16_t> offline_rest_of_buffer(const OfflineRun& run);
+
 // Renders one more audio buffer.
 void offline_render_buffer(OfflineRun& run);
 

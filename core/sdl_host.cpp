@@ -48,10 +48,37 @@ SDL_Surface* screen_surface() { return state.surface; }
 void apply_desktop_video_defaults()
 {
 #ifndef MORLAVEX_HANDHELD
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
 #endif
+}
+
+int32_t fitting_scale(int32_t width, int32_t height)
+{
+    int32_t scale = 3;
+    while (scale > 1 && (base::screen_width * scale > width || base::screen_height * scale > height)) --scale;
+    return scale;
+}
+
+void apply_window_scale(int32_t scale)
+{
+#ifndef MORLAVEX_HANDHELD
+    if (scale <= 0) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        scale = info && info->current_w > 0 ? fitting_scale(info->current_w, info->current_h) : 3;
+    }
+    setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0);
+#else
+    (void)scale;
+#endif
+}
+
+bool vsync_requested()
+{
+    const char* sync = std::getenv("SDL12COMPAT_SYNC_TO_VBLANK");
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    return sync && std::strcmp(sync, "0") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 int32_t key_to_button(int32_t key)
@@ -88,7 +115,7 @@ void save_screenshot(SDL_Surface* surface)
         std::fprintf(stderr, "morlavex: %s\n", error.c_str());
 }
 
-void drain_sdl_events(ControlState& controls)
+void drain_sdl_events(ControlState& controls, DesktopRequests& requests)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -99,6 +126,15 @@ void drain_sdl_events(ControlState& controls)
             SDLKey key = event.key.keysym.sym;
             if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
                 SDL_WM_ToggleFullScreen(screen_surface());
+                requests.redraw = true;
+                break;
+            }
+            if (key == SDLK_SPACE) {
+                ++requests.pause_toggles;
+                break;
+            }
+            if (key == SDLK_LEFT || key == SDLK_RIGHT) {
+                requests.jump += key == SDLK_LEFT ? -1 : 1;
                 break;
             }
             if (key == SDLK_F12) {

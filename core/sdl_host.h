@@ -10,13 +10,32 @@ struct SDL_Surface;
 namespace core {
 
 // Settings of SDL's compatibility layer that a desktop user expects, unless already set:
-// a 3x window with nearest-neighbour scaling and presentation synchronised to the display.
+// nearest-neighbour scaling and presentation synchronised to the display.
 void apply_desktop_video_defaults();
+
+// The window's scale, unless SDL12COMPAT_WINDOW_SCALING is set already: `scale`, or with 0 the
+// largest whole scale at which 320x240 fits the desktop, at most 3. Called between SDL_Init and
+// SDL_SetVideoMode (the desktop's size is known only then).
+void apply_window_scale(int32_t scale);
+
+// The largest whole scale, at most 3, at which 320x240 fits a desktop of width x height (1 at least).
+int32_t fitting_scale(int32_t width, int32_t height);
+
+// Whether presentation waits for the display: sdl12-compat's vsync setting is on and the video
+// driver is not SDL's dummy one.
+bool vsync_requested();
+
+// What the desktop's keys ask of the loop besides the buttons.
+struct DesktopRequests {
+    int32_t pause_toggles = 0;  // Space
+    int32_t jump = 0;           // Left -1, Right +1 (summed)
+    bool redraw = false;        // the window changed (full screen toggled): show the frame again
+};
 
 // The SDL event drain: joystick buttons as the handheld numbers them, the keyboard mapped
 // onto the same buttons, window close and signals as a quit, F11/Alt+Enter fullscreen,
-// F12 screenshot.
-void drain_sdl_events(ControlState& controls);
+// F12 screenshot; Space, Left and Right into the requests.
+void drain_sdl_events(ControlState& controls, DesktopRequests& requests);
 
 // Copies the frame to rows 20 to 219 of the screen surface and flips.
 void present_to_surface(SDL_Surface* surface, std::span<const uint8_t> frame);

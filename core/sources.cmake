@@ -4,6 +4,7 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/engine.cpp
     core/frame.cpp
     core/loop.cpp
+    core/options.cpp
     core/offline.cpp
     core/palette_schedule.cpp
     core/platform.cpp

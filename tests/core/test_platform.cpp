@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/demo.h"
 #include "core/platform.h"
 
 namespace {
@@ -46,21 +45,6 @@ TEST(MixerVolume, LeftInLowByteRightInNext)
     EXPECT_EQ(core::mixer_volume_word(40, 60), 0x3C28);
     EXPECT_EQ(core::mixer_volume_word(99, 0), 99);
     EXPECT_EQ(core::mixer_volume_word(0, 99), 99 << 8);
-}
-
-TEST(AudioAnswer, PushedBackTwoWinsOverWhatIsWaiting)
-{
-    for (const char* waiting : {"0\n", "1\n", "", "hello world\n"}) {
-        char text[32];
-        std::strcpy(text, waiting);
-        std::FILE* f = fmemopen(text, std::strlen(text) + 1, "r");
-        ASSERT_NE(f, nullptr);
-        core::push_audio_answer(f);
-        char word[16] = {};
-        ASSERT_EQ(std::fscanf(f, "%15s", word), 1) << waiting;
-        EXPECT_STREQ(word, "2") << "waiting: " << waiting;
-        std::fclose(f);
-    }
 }
 
 }  // namespace

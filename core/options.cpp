@@ -1,0 +1,112 @@
+// The demo's command line: what a user can ask of the program besides the plain run.
+#include "core/options.h"
+
+#include "base/parse.h"
+#include "core/timeline.h"
+
+namespace core {
+
+const char* const demo_usage_line =
+    "usage: morlavex [--fullscreen | --window] [--scale N] [--from POS] [--to POS] [--loop] [--mute] "
+    "[--paused] [--help] [--version]";
+
+bool parse_position(std::string_view text, int32_t& position, bool scene_end)
+{
+    if (base::parse_int<int32_t>(text, 0, last_position, position)) return true;
+    for (const SceneWindowInfo& w : scene_windows) {
+        if (text == w.name) {
+            position = scene_end ? w.range.last() : w.range.first;
+            return true;
+        }
+    }
+    return false;
+}
+
+OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions& o, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool has_value = false;
+        if (const size_t eq = arg.find('='); arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        const bool takes_value = arg == "--scale" || arg == "--from" || arg == "--to";
+        if (has_value && !takes_value) {
+            error = std::string(arg) + " takes no value";
+            return OptionsResult::usage_error;
+        }
+        if (takes_value && !has_value) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return OptionsResult::usage_error;
+            }
+            value = argv[++i];
+        }
+        if (arg == "-h" || arg == "--help") return OptionsResult::help;
+        if (arg == "--version") return OptionsResult::version;
+        if (arg == "--fullscreen") {
+            o.screen = ScreenMode::fullscreen;
+        } else if (arg == "--window") {
+            o.screen = ScreenMode::window;
+        } else if (arg == "--loop") {
+            o.loop = true;
+        } else if (arg == "--mute") {
+            o.mute = true;
+        } else if (arg == "--paused") {
+            o.paused = true;
+        } else if (arg == "--scale") {
+            if (!base::parse_int<int32_t>(value, 1, 8, o.scale)) {
+                error = "--scale " + std::string(value) + ": must be a whole number from 1 to 8";
+                return OptionsResult::usage_error;
+            }
+        } else if (arg == "--from" || arg == "--to") {
+            int32_t p = 0;
+            if (!parse_position(value, p, arg == "--to")) {
+                error = std::string(arg) + " " + std::string(value) +
+                        ": must be a position from 0 to 2999 or a scene name (see --help)";
+                return OptionsResult::usage_error;
+            }
+            (arg == "--from" ? o.from : o.to) = p;
+        } else {
+            error = "unknown option " + std::string(arg);
+            return OptionsResult::usage_error;
+        }
+    }
+    if (o.from > o.to) {
+        error = "--from " + std::to_string(o.from) + " is after --to " + std::to_string(o.to);
+        return OptionsResult::usage_error;
+    }
+    return OptionsResult::run;
+}
+
+std::string demo_help_text()
+{
+    std::string text = std::string(demo_usage_line) + "\n\n" +
+                       "Plays the Morlavex demo in a window, with its music.\n\n"
+                       "  --fullscreen   start in full screen\n"
+                       "  --window       start in a window (the default)\n"
+                       "  --scale N      window size as N times 320x240 (default: the largest that fits\n"
+                       "                 the desktop, at most 3); SDL12COMPAT_WINDOW_SCALING set in the\n"
+                       "                 environment wins\n"
+                       "  --from POS     start at music position POS (0 to 2999) or at a scene: picture and\n"
+                       "                 sound are exactly those of a run watched from the start\n"
+                       "  --to POS       end after the first frame above POS (a scene: at its end)\n"
+                       "  --loop         start again from the beginning (or from --from) at the end\n"
+                       "  --mute         open no sound device; the music's clock runs on a timer\n"
+                       "  --paused       start paused on the first frame\n"
+                       "  --help         this text\n"
+                       "  --version      the version\n\n"
+                       "Scenes for --from and --to:";
+    for (const SceneWindowInfo& w : scene_windows)
+        text += "\n  " + std::string(w.name) + std::string(12 - std::string_view(w.name).size(), ' ') +
+                std::to_string(w.range.first) + "-" + std::to_string(w.range.last());
+    text +=
+        "\n\nKeys: Escape or Q quit; Space pause; Left and Right previous and next scene; + and - volume;\n"
+        "Page Up and Page Down CPU clock (handheld); F11 or Alt+Enter full screen; F12 screenshot.\n";
+    return text;
+}
+
+}  // namespace core

@@ -1,0 +1,49 @@
+"""The demo's command line from outside: a table of arguments and surroundings with the exit status
+and the message each must give; without a display it says so and stops; with its standard output
+closed it is not killed by SIGPIPE."""
+import os
+import re
+import subprocess
+import sys
+
+from demo_lib import check, run, workdir
+
+demo, version = sys.argv[1], sys.argv[2]
+usage = "usage: morlavex [--fullscreen | --window]"
+no_display = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}
+headless = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
+
+# arguments, environment changes (None removes), status, stream, pattern the stream must match
+CASES = [
+    (["--help"], {}, 0, "stdout", r"^usage: morlavex .*--from POS.*\n(.*\n)*  gallery +1800-2199\n(.*\n)*Keys: .*Space"),
+    (["-h"], {}, 0, "stdout", r"^usage: morlavex "),
+    (["--version"], {}, 0, "stdout", r"^morlavex %s\n$" % re.escape(version)),
+    (["--bogus"], {}, 2, "stderr", r"^morlavex: unknown option --bogus\n%s" % re.escape(usage)),
+    (["--scale", "9"], {}, 2, "stderr", r"^morlavex: --scale 9: must be a whole number from 1 to 8\nusage: "),
+    (["--from"], {}, 2, "stderr", r"^morlavex: --from needs a value\nusage: "),
+    (["--from", "elsewhere"], {}, 2, "stderr", r"^morlavex: --from elsewhere: must be a position from 0 to 2999 or a scene name"),
+    (["--to", "100", "--from", "200"], {}, 2, "stderr", r"^morlavex: --from 200 is after --to 100\n"),
+    ([], no_display, 1, "stderr", r"^morlavex: no display .*\./run\.sh records the demo to a video instead\n$"),
+    (["--mute", "--to", "3"], headless, 0, "stdout", r"^$"),
+    (["--from", "closing", "--to", "2805", "--mute"], headless, 0, "stdout", r"^$"),
+]
+
+out = workdir("command-line")
+for args, changes, status, stream, pattern in CASES:
+    env = dict(os.environ)
+    for key, value in changes.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    result = run([demo] + args, timeout=120, env=env, cwd=out)
+    text = result.stdout if stream == "stdout" else result.stderr
+    check(result.returncode == status, "%s: status %d, expected %d (%s)" % (args, result.returncode, status, result.stderr))
+    check(re.search(pattern, text) is not None, "%s: %s does not match %r: %r" % (args, stream, pattern, text))
+
+# Standard output closed by its reader: the demo writes nothing there, so nothing kills it.
+env = dict(os.environ, **headless)
+pipeline = subprocess.run(["bash", "-c", 'set -o pipefail; "$0" --mute --to 3 | true', demo], env=env, cwd=out,
+                          capture_output=True, text=True, timeout=120)
+check(pipeline.returncode == 0, "morlavex | true ended with status %d" % pipeline.returncode)
+print("%d command lines and the closed pipe behave" % len(CASES))
