@@ -7,7 +7,7 @@
 namespace core {
 
 const char* const demo_usage_line =
-    "usage: morlavex [--fullscreen | --window] [--scale N] [--from POS] [--to POS] [--loop] [--mute] "
+    "Usage: morlavex [--fullscreen | --window] [--scale N] [--from POS] [--to POS] [--loop] [--mute] "
     "[--paused] [--help] [--version]";
 
 bool parse_position(std::string_view text, int32_t& position, bool scene_end)

@@ -9,7 +9,8 @@ if(Python3_Interpreter_FOUND)
         COMMAND ${Python3_EXECUTABLE} ${demo_dir}/seek.py $<TARGET_FILE:morlavex> $<TARGET_FILE:morlavex-capture>)
     add_test(NAME demo_pause
         COMMAND ${Python3_EXECUTABLE} ${demo_dir}/pause.py $<TARGET_FILE:morlavex> $<TARGET_FILE:morlavex-capture>)
-    set_tests_properties(demo_command_line demo_seek demo_pause PROPERTIES TIMEOUT 600 LABELS e2e)
+    add_test(NAME demo_fullscreen COMMAND ${Python3_EXECUTABLE} ${demo_dir}/fullscreen.py $<TARGET_FILE:morlavex>)
+    set_tests_properties(demo_command_line demo_seek demo_pause demo_fullscreen PROPERTIES TIMEOUT 600 LABELS e2e)
     # Timing matters to the keys they press: nothing else runs beside them.
-    set_tests_properties(demo_seek demo_pause PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(demo_seek demo_pause demo_fullscreen PROPERTIES RUN_SERIAL TRUE)
 endif()

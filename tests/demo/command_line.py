@@ -9,18 +9,18 @@ import sys
 from demo_lib import check, run, workdir
 
 demo, version = sys.argv[1], sys.argv[2]
-usage = "usage: morlavex [--fullscreen | --window]"
+usage = "Usage: morlavex [--fullscreen | --window]"
 no_display = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}
 headless = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
 
 # arguments, environment changes (None removes), status, stream, pattern the stream must match
 CASES = [
-    (["--help"], {}, 0, "stdout", r"^usage: morlavex .*--from POS.*\n(.*\n)*  gallery +1800-2199\n(.*\n)*Keys: .*Space"),
-    (["-h"], {}, 0, "stdout", r"^usage: morlavex "),
+    (["--help"], {}, 0, "stdout", r"^Usage: morlavex .*--from POS.*\n(.*\n)*  gallery +1800-2199\n(.*\n)*Keys: .*Space"),
+    (["-h"], {}, 0, "stdout", r"^Usage: morlavex "),
     (["--version"], {}, 0, "stdout", r"^morlavex %s\n$" % re.escape(version)),
     (["--bogus"], {}, 2, "stderr", r"^morlavex: unknown option --bogus\n%s" % re.escape(usage)),
-    (["--scale", "9"], {}, 2, "stderr", r"^morlavex: --scale 9: must be a whole number from 1 to 8\nusage: "),
-    (["--from"], {}, 2, "stderr", r"^morlavex: --from needs a value\nusage: "),
+    (["--scale", "9"], {}, 2, "stderr", r"^morlavex: --scale 9: must be a whole number from 1 to 8\nUsage: "),
+    (["--from"], {}, 2, "stderr", r"^morlavex: --from needs a value\nUsage: "),
     (["--from", "elsewhere"], {}, 2, "stderr", r"^morlavex: --from elsewhere: must be a position from 0 to 2999 or a scene name"),
     (["--to", "100", "--from", "200"], {}, 2, "stderr", r"^morlavex: --from 200 is after --to 100\n"),
     ([], no_display, 1, "stderr", r"^morlavex: no display .*\./run\.sh records the demo to a video instead\n$"),
