@@ -28,29 +28,36 @@ const assets::AssetInfo& asset(const char* name)
 
 // ---- Sizes --------------------------------------------------------------------------------------
 
-TEST(AssetSizes, EveryAssetHasItsCataloguedSize)
+TEST(AssetSizes, EveryAssetHasTheSizeOfItsFormat)
 {
+    constexpr std::size_t image = 320 * 200, wide = 800 * 200, band = 512 * 80, texture = 256 * 256;
+    constexpr std::size_t lookup_map = image + 2 * image;  // shade plane, then 16-bit texel indices
+    constexpr std::size_t sprite = 196 * 120, palette = 256 * 3;
+    auto mesh = [](std::size_t vertices, std::size_t faces) { return 8 + 12 * (vertices + faces); };
     const std::pair<const char*, std::size_t> sizes[] = {
-        {"band_texture_1", 40960},    {"still_image", 64000},       {"lookup_map_1", 192000},
-        {"lookup_map_2", 192000},     {"map_texture", 65536},       {"panorama_image", 160000},
-        {"panorama_mask", 160000},    {"spike_ball_mesh", 6872},    {"band_texture_2", 40960},
-        {"octagon_shape", 172},       {"lookup_map_3", 192000},     {"lookup_map_4", 192000},
-        {"gallery_backdrop", 64000},  {"glyph_mesh_1", 3680},       {"glyph_mesh_2", 824},
-        {"glyph_mesh_3", 2120},       {"glyph_mesh_4", 2480},       {"gallery_overlay", 64000},
-        {"sequence_image_1", 64000},  {"sequence_image_2", 64000},  {"sequence_image_3", 64000},
-        {"sequence_sprite_1", 23520}, {"sequence_sprite_2", 23520}, {"sequence_sprite_3", 23520},
-        {"winged_shape", 222},        {"lookup_map_5", 192000},     {"lookup_map_6", 192000},
-        {"anim_texture_frames", 1900544}, {"scroll_texture", 321536}, {"streak_pattern", 16},
-        {"drop_pattern", 24},         {"band_texture_3", 40960},    {"caption_strips", 199680},
-        {"palette_blue", 768},        {"palette_bright", 768},      {"palette_grey", 768},
-        {"palette_green", 768},       {"palette_red", 768},         {"palette_white", 768},
-        {"palette_sepia", 768},       {"module_data", 704624},
+        {"band_texture_1", band},     {"still_image", image},       {"lookup_map_1", lookup_map},
+        {"lookup_map_2", lookup_map}, {"map_texture", texture},     {"panorama_image", wide},
+        {"panorama_mask", wide},      {"spike_ball_mesh", mesh(192, 380)}, {"band_texture_2", band},
+        {"octagon_shape", 172},       {"lookup_map_3", lookup_map}, {"lookup_map_4", lookup_map},
+        {"gallery_backdrop", image},  {"glyph_mesh_1", mesh(102, 204)}, {"glyph_mesh_2", mesh(24, 44)},
+        {"glyph_mesh_3", mesh(60, 116)}, {"glyph_mesh_4", mesh(70, 136)}, {"gallery_overlay", image},
+        {"sequence_image_1", image},  {"sequence_image_2", image},  {"sequence_image_3", image},
+        {"sequence_sprite_1", sprite}, {"sequence_sprite_2", sprite}, {"sequence_sprite_3", sprite},
+        {"winged_shape", 222},        {"lookup_map_5", lookup_map}, {"lookup_map_6", lookup_map},
+        {"anim_texture_frames", 29 * texture}, {"scroll_texture", 256 * 1256}, {"streak_pattern", 4 * 4},
+        {"drop_pattern", 4 * 6},      {"band_texture_3", band},     {"caption_strips", 26 * 320 * 24},
+        {"palette_blue", palette},    {"palette_bright", palette},  {"palette_grey", palette},
+        {"palette_green", palette},   {"palette_red", palette},     {"palette_white", palette},
+        {"palette_sepia", palette},
+        // The composed module: 1084 header bytes, 25 patterns of 1024 and its samples.
+        {"module_data", 704624},
     };
     EXPECT_EQ(assets::asset_count, std::size(sizes));
     for (auto [name, size] : sizes) {
         const assets::AssetInfo* a = assets::find_asset(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->size, size) << name;
+        // Only the two assets that start-up converts in place are writable.
         EXPECT_EQ(a->writable, std::strcmp(name, "spike_ball_mesh") == 0 || std::strcmp(name, "module_data") == 0)
             << name;
     }

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "base/random.h"
 #include "core/frame.h"
-#include "core/timeline.h"
 #include "scenes/latches.h"
 #include "scenes/lookup_scene.h"
 #include "scenes/two_layer_scene.h"
@@ -60,8 +60,12 @@ protected:
     void SetUp() override
     {
         core::frame_reset();
+        base::random_reset();  // the blackouts draw from the shared sequence
         scenes::lookup_sources() = {map_1.data(), map_2.data(), map_3.data(), map_4.data(), texture.data()};
     }
+    // The sources point into this fixture: back to the stored assets.
+    void TearDown() override { scenes::lookup_scene_reset(); }
+
     bool all_zero() const { return std::all_of(work.begin(), work.end(), [](uint8_t v) { return v == 0; }); }
 };
 
