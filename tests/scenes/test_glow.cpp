@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "scenes/glow.h"
@@ -70,9 +70,9 @@ TEST_F(Glow, KernelIsTheDistanceTableWorkedOutByHand)
 
 TEST_F(Glow, LevelZeroChangesNothing)
 {
-    std::srand(7);
-    for (auto& v : source) v = static_cast<uint8_t>(std::rand());
-    for (auto& v : target) v = static_cast<uint8_t>(std::rand());
+    std::mt19937 rng(7);
+    for (auto& v : source) v = static_cast<uint8_t>(rng());
+    for (auto& v : target) v = static_cast<uint8_t>(rng());
     const std::vector<uint8_t> before = target;
     scenes::glow_apply(target, source, 0);
     EXPECT_EQ(target, before);
@@ -167,9 +167,9 @@ TEST_F(Glow, LevelAboveCapMakesFaintestSampleStampLikeWhite)
 
 TEST_F(Glow, TargetNeverDarkens)
 {
-    std::srand(11);
-    for (auto& v : source) v = static_cast<uint8_t>(std::rand() % 256);
-    for (auto& v : target) v = static_cast<uint8_t>(std::rand() % 256);
+    std::mt19937 rng(11);
+    for (auto& v : source) v = static_cast<uint8_t>(rng());
+    for (auto& v : target) v = static_cast<uint8_t>(rng());
     const std::vector<uint8_t> before = target;
     scenes::glow_apply(target, source, 300);
     int32_t changed = 0;
