@@ -1,8 +1,13 @@
+# tests: core (platform, controls, main loop, timeline, palette schedule, start-up, offline run)
 morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_platform.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_controls.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_loop.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_options.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_options.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_timeline.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_palette_schedule.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_engine.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_offline.cpp)
 
 add_test(NAME demo_quits_on_sigterm
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/core/sigterm_smoke.sh $<TARGET_FILE:morlavex>)

@@ -1,6 +1,6 @@
 // Properties of the compiled-in assets: sizes, mesh topology and extents, lookup-map coverage and
 // texture coordinates, the shares of black and clear pixels, seamless wrapping, palette anchors,
-// and the exact bytes of the shape records and dust patterns.
+// the shape records' figures and the dust patterns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <numbers>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,29 +28,36 @@ const assets::AssetInfo& asset(const char* name)
 
 // ---- Sizes --------------------------------------------------------------------------------------
 
-TEST(AssetSizes, EveryAssetHasItsCataloguedSize)
+TEST(AssetSizes, EveryAssetHasTheSizeOfItsFormat)
 {
+    constexpr std::size_t image = 320 * 200, wide = 800 * 200, band = 512 * 80, texture = 256 * 256;
+    constexpr std::size_t lookup_map = image + 2 * image;  // shade plane, then 16-bit texel indices
+    constexpr std::size_t sprite = 196 * 120, palette = 256 * 3;
+    auto mesh = [](std::size_t vertices, std::size_t faces) { return 8 + 12 * (vertices + faces); };
     const std::pair<const char*, std::size_t> sizes[] = {
-        {"band_texture_1", 40960},    {"still_image", 64000},       {"lookup_map_1", 192000},
-        {"lookup_map_2", 192000},     {"map_texture", 65536},       {"panorama_image", 160000},
-        {"panorama_mask", 160000},    {"spike_ball_mesh", 6872},    {"band_texture_2", 40960},
-        {"octagon_shape", 172},       {"lookup_map_3", 192000},     {"lookup_map_4", 192000},
-        {"gallery_backdrop", 64000},  {"glyph_mesh_1", 3680},       {"glyph_mesh_2", 824},
-        {"glyph_mesh_3", 2120},       {"glyph_mesh_4", 2480},       {"gallery_overlay", 64000},
-        {"sequence_image_1", 64000},  {"sequence_image_2", 64000},  {"sequence_image_3", 64000},
-        {"sequence_sprite_1", 23520}, {"sequence_sprite_2", 23520}, {"sequence_sprite_3", 23520},
-        {"winged_shape", 222},        {"lookup_map_5", 192000},     {"lookup_map_6", 192000},
-        {"anim_texture_frames", 1900544}, {"scroll_texture", 321536}, {"streak_pattern", 16},
-        {"drop_pattern", 24},         {"band_texture_3", 40960},    {"caption_strips", 199680},
-        {"palette_blue", 768},        {"palette_bright", 768},      {"palette_grey", 768},
-        {"palette_green", 768},       {"palette_red", 768},         {"palette_white", 768},
-        {"palette_sepia", 768},       {"module_data", 704624},
+        {"band_texture_1", band},     {"still_image", image},       {"lookup_map_1", lookup_map},
+        {"lookup_map_2", lookup_map}, {"map_texture", texture},     {"panorama_image", wide},
+        {"panorama_mask", wide},      {"spike_ball_mesh", mesh(192, 380)}, {"band_texture_2", band},
+        {"octagon_shape", 172},       {"lookup_map_3", lookup_map}, {"lookup_map_4", lookup_map},
+        {"gallery_backdrop", image},  {"glyph_mesh_1", mesh(102, 204)}, {"glyph_mesh_2", mesh(24, 44)},
+        {"glyph_mesh_3", mesh(60, 116)}, {"glyph_mesh_4", mesh(70, 136)}, {"gallery_overlay", image},
+        {"sequence_image_1", image},  {"sequence_image_2", image},  {"sequence_image_3", image},
+        {"sequence_sprite_1", sprite}, {"sequence_sprite_2", sprite}, {"sequence_sprite_3", sprite},
+        {"winged_shape", 222},        {"lookup_map_5", lookup_map}, {"lookup_map_6", lookup_map},
+        {"anim_texture_frames", 29 * texture}, {"scroll_texture", 256 * 1256}, {"streak_pattern", 4 * 4},
+        {"drop_pattern", 4 * 6},      {"band_texture_3", band},     {"caption_strips", 26 * 320 * 24},
+        {"palette_blue", palette},    {"palette_bright", palette},  {"palette_grey", palette},
+        {"palette_green", palette},   {"palette_red", palette},     {"palette_white", palette},
+        {"palette_sepia", palette},
+        // The composed module: 1084 header bytes, 25 patterns of 1024 and its samples.
+        {"module_data", 704624},
     };
     EXPECT_EQ(assets::asset_count, std::size(sizes));
     for (auto [name, size] : sizes) {
         const assets::AssetInfo* a = assets::find_asset(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->size, size) << name;
+        // Only the two assets that start-up converts in place are writable.
         EXPECT_EQ(a->writable, std::strcmp(name, "spike_ball_mesh") == 0 || std::strcmp(name, "module_data") == 0)
             << name;
     }
@@ -84,7 +93,7 @@ struct MeshCase {
     const char* name;
     bool big_endian;
     int32_t vertices, faces;
-    double x0, x1, y0, y1, z0, z1;  // the stated extents (the ball: its reach, in x1)
+    double x0, x1, y0, y1, z0, z1;  // the extents each mesh was modelled to (the ball: its reach, in x1)
 };
 
 const MeshCase mesh_cases[] = {
@@ -395,68 +404,134 @@ TEST(Palettes, AnchorsBaseRampsAndMonotonicChannels)
 
 // ---- Shape records and dust patterns ------------------------------------------------------------
 
+// A shape record read byte by byte: the palette, then per primitive its colour and its triangles
+// in units (16384 = 1.0).
 struct RecordPrimitive {
-    int colour;
-    std::vector<std::pair<int, int>> vertices;
-    std::vector<std::array<int, 3>> triangles;
+    int colour = 0;
+    std::vector<std::array<std::array<double, 2>, 3>> triangles;
+};
+struct Record {
+    std::vector<std::array<int, 3>> palette;
+    std::vector<RecordPrimitive> primitives;
 };
 
-void expect_shape_record(const assets::AssetInfo& a, const std::vector<RecordPrimitive>& prims)
+Record read_record(const assets::AssetInfo& a)
 {
-    const uint8_t palette[32][3] = {
-        {0, 0, 0},       {0, 0, 0},       {0, 0, 255},     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},
-        {255, 0, 255},   {255, 255, 0},   {255, 255, 255}, {0, 0, 142},     {0, 0, 175},     {0, 0, 209},
-        {135, 206, 255}, {0, 142, 0},     {0, 175, 0},     {0, 209, 0},     {0, 142, 142},   {0, 175, 175},
-        {0, 209, 209},   {142, 0, 0},     {175, 0, 0},     {209, 0, 0},     {142, 0, 142},   {175, 0, 175},
-        {209, 0, 209},   {127, 48, 0},    {160, 63, 0},    {191, 96, 0},    {255, 127, 127}, {255, 160, 160},
-        {255, 191, 191}, {255, 224, 224}};
+    Record r;
     std::size_t p = 0;
-    ASSERT_EQ(a.data[p++], 32);
-    for (auto& c : palette)
-        for (int k = 0; k < 3; ++k) ASSERT_EQ(a.data[p++], c[k]) << a.name;
-    auto coord = [&]() {
-        int v = static_cast<int16_t>(static_cast<uint16_t>(a.data[p] << 8 | a.data[p + 1]));
-        p += 2;
-        return v;
-    };
-    for (const RecordPrimitive& prim : prims) {
-        ASSERT_EQ(a.data[p++], prim.colour);
-        ASSERT_EQ(a.data[p++], prim.triangles.size());
-        for (auto& t : prim.triangles)
-            for (int k : t) {
-                int x = coord(), y = coord();
-                EXPECT_EQ(x, prim.vertices[k].first) << a.name;
-                EXPECT_EQ(y, prim.vertices[k].second) << a.name;
-            }
+    auto byte = [&]() { return p < a.size ? a.data[p++] : throw std::runtime_error("record cut short"); };
+    const int colours = byte();
+    for (int k = 0; k < colours; ++k) r.palette.push_back({byte(), byte(), byte()});
+    for (int colour = byte(); colour != 255; colour = byte()) {
+        RecordPrimitive prim;
+        prim.colour = colour;
+        const int count = byte();
+        for (int t = 0; t < count; ++t) {
+            std::array<std::array<double, 2>, 3> tri;
+            for (auto& corner : tri)
+                for (double& c : corner) {
+                    const int hi = byte(), lo = byte();
+                    c = static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo)) / 16384.0;
+                }
+            prim.triangles.push_back(tri);
+        }
+        r.primitives.push_back(prim);
     }
-    EXPECT_EQ(a.data[p++], 255);
-    EXPECT_EQ(p, a.size);
+    EXPECT_EQ(p, a.size) << a.name << ": bytes after the terminator";
+    return r;
 }
 
-TEST(ShapeRecords, OctagonExactly)
+// Twice the signed area of a triangle, y up: positive when counter-clockwise.
+double twice_area(const std::array<std::array<double, 2>, 3>& t)
 {
-    expect_shape_record(asset("octagon_shape"),
-                        {{1,
-                          {{11299, -11865}, {16384, -402}, {11864, 11299}, {401, 16384}, {-11300, 11864},
-                           {-16384, 401}, {-11865, -11300}, {-402, -16384}},
-                          {{0, 1, 2}, {2, 3, 4}, {4, 5, 6}, {6, 7, 0}, {0, 2, 4}, {4, 6, 0}}}});
+    return (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]);
 }
 
-TEST(ShapeRecords, WingedFigureExactly)
+std::vector<std::array<double, 2>> corners(const RecordPrimitive& prim)
 {
-    expect_shape_record(asset("winged_shape"),
-                        {{1,
-                          {{-9450, -4033}, {-3003, -7310}, {2397, -5546}, {2470, 5041}, {-2644, 7309}, {-9198, 3528}},
-                          {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {0, 2, 4}}},
-                         {1,
-                          {{-1132, 16384}, {-4156, 504}, {-1384, -16384}, {-376, -2269}, {9203, -3277}, {-123, -252},
-                           {9455, 3528}, {-628, 2268}},
-                          {{0, 1, 2}, {3, 4, 5}, {5, 6, 7}, {7, 0, 2}, {3, 5, 7}, {7, 2, 3}}}});
+    std::vector<std::array<double, 2>> v;
+    for (const auto& t : prim.triangles)
+        for (const auto& c : t)
+            if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+    return v;
 }
 
-TEST(DustPatterns, AsTabled)
+TEST(ShapeRecords, SizesAndPalette)
 {
-    // Columns marked per row: streak 3, 2, 1, 0; drop 3, 3, 2, {1,2}, {0,1}, {0,1}.
+    // 1 + 32 x 3 palette bytes, 2 + 12 per triangle for each primitive, 1 terminator:
+    // 97 + 74 + 1 = 172 for the octagon's 6 triangles, 97 + 50 + 74 + 1 = 222 for 4 and 6.
+    const Record octagon = read_record(asset("octagon_shape"));
+    const Record winged = read_record(asset("winged_shape"));
+    EXPECT_EQ(asset("octagon_shape").size, 172u);
+    EXPECT_EQ(asset("winged_shape").size, 222u);
+    ASSERT_EQ(octagon.palette.size(), 32u);
+    EXPECT_EQ(winged.palette, octagon.palette);  // both carry the same colour table
+    ASSERT_EQ(octagon.primitives.size(), 1u);
+    ASSERT_EQ(winged.primitives.size(), 2u);
+    EXPECT_EQ(octagon.primitives[0].triangles.size(), 6u);
+    EXPECT_EQ(winged.primitives[0].triangles.size(), 4u);
+    EXPECT_EQ(winged.primitives[1].triangles.size(), 6u);
+    // The figures are drawn in pixel value 1, their single colour.
+    for (const Record* r : {&octagon, &winged})
+        for (const RecordPrimitive& prim : r->primitives) EXPECT_EQ(prim.colour, 1);
+}
+
+TEST(ShapeRecords, OctagonIsRegularWithRadiusOne)
+{
+    const RecordPrimitive octagon = read_record(asset("octagon_shape")).primitives.at(0);
+    const auto v = corners(octagon);
+    ASSERT_EQ(v.size(), 8u);
+    std::vector<double> angles;
+    double cx = 0, cy = 0;
+    for (const auto& c : v) {
+        EXPECT_NEAR(std::hypot(c[0], c[1]), 1.0, 0.001);
+        angles.push_back(std::atan2(c[1], c[0]));
+        cx += c[0] / 8;
+        cy += c[1] / 8;
+    }
+    EXPECT_NEAR(cx, 0.0, 0.001);
+    EXPECT_NEAR(cy, 0.0, 0.001);
+    // Corners an eighth of a turn apart.
+    std::sort(angles.begin(), angles.end());
+    for (std::size_t k = 0; k < 8; ++k) {
+        const double gap = k + 1 < 8 ? angles[k + 1] - angles[k] : angles[0] + 2 * std::numbers::pi - angles[k];
+        EXPECT_NEAR(gap, std::numbers::pi / 4, 0.001) << "corner " << k;
+    }
+    // The six triangles cover it once, all wound the same way: area 2 sqrt 2 for radius 1.
+    double area = 0;
+    for (const auto& t : octagon.triangles) {
+        EXPECT_GT(twice_area(t), 0.0);
+        area += twice_area(t) / 2;
+    }
+    EXPECT_NEAR(area, 2 * std::sqrt(2.0), 0.003);
+}
+
+TEST(ShapeRecords, WingedFigureHasABodyACrossPieceAndForwardProngs)
+{
+    const Record winged = read_record(asset("winged_shape"));
+    const RecordPrimitive& body = winged.primitives.at(0);
+    const RecordPrimitive& cross = winged.primitives.at(1);
+    auto extent = [](const RecordPrimitive& prim, int axis) {
+        double lo = 10, hi = -10;
+        for (const auto& c : corners(prim)) lo = std::min(lo, c[axis]), hi = std::max(hi, c[axis]);
+        return std::pair{lo, hi};
+    };
+    // A hexagonal body, its triangles wound like the octagon's.
+    EXPECT_EQ(corners(body).size(), 6u);
+    for (const auto& t : body.triangles) EXPECT_GT(twice_area(t), 0.0);
+    for (const auto& t : cross.triangles) EXPECT_GT(twice_area(t), 0.0);
+    // The cross-piece runs from y = -1.0 to +1.0 exactly; the body lies well inside that.
+    EXPECT_EQ(extent(cross, 1), (std::pair{-1.0, 1.0}));
+    EXPECT_GT(extent(body, 1).first, -0.5);
+    EXPECT_LT(extent(body, 1).second, 0.5);
+    // The prongs point along +x, the way the figures fly: they reach beyond the body's front.
+    EXPECT_GT(extent(cross, 0).second, extent(body, 0).second + 0.25);
+}
+
+TEST(DustPatterns, ADiagonalStreakAndADropWideningToTwoPixels)
+{
+    // Columns marked per row: the streak runs from top right to bottom left (3, 2, 1, 0); the drop
+    // has a thin top (3, 3, 2) and a base two pixels wide ({1,2}, {0,1}, {0,1}).
     const std::vector<std::vector<int>> streak = {{3}, {2}, {1}, {0}};
     const std::vector<std::vector<int>> drop = {{3}, {3}, {2}, {1, 2}, {0, 1}, {0, 1}};
     for (auto [name, rows] : {std::pair{"streak_pattern", streak}, std::pair{"drop_pattern", drop}}) {

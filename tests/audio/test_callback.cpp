@@ -246,13 +246,22 @@ protected:
     }
     std::vector<uint8_t> image = song();
 
-    int position_after(uint32_t ms)
+    // Polls the position as the main thread reads it until it shows a row from 3 to 63 of the
+    // first pattern, or 10 s pass (at 54 ticks a second and 6 ticks a row, 9 rows a second play).
+    // At the first tick a read may catch the row counter in passing (-36 or 64); rows of the
+    // first pattern read one after another never go back.
+    void expect_rows_advance()
     {
-        uint32_t start = SDL_GetTicks();
-        while (static_cast<uint32_t>(replayer::music_position()) > 100 && SDL_GetTicks() - start < 2000) SDL_Delay(1);
-        EXPECT_LE(static_cast<uint32_t>(replayer::music_position()), 100u);  // the start-up wait ends
-        SDL_Delay(ms);
-        return replayer::music_position();
+        std::vector<int32_t> rows;
+        int32_t p = replayer::music_position();
+        const uint32_t start = SDL_GetTicks();
+        while (!(p >= 3 && p <= 63) && SDL_GetTicks() - start < 10000) {
+            SDL_Delay(1);
+            p = replayer::music_position();
+            if (p >= 0 && p <= 63) rows.push_back(p);
+        }
+        ASSERT_TRUE(p >= 3 && p <= 63) << "row 3 not reached within 10 s; last read " << p;
+        for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i], rows[i - 1]) << "read " << i;
     }
 };
 
@@ -263,10 +272,7 @@ TEST_F(LiveClock, SdlAudioThreadAdvancesThePosition)
     ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
     EXPECT_EQ(replayer::music_position(), -37);
     audio::music_start(54);
-    // 54 ticks a second at 6 ticks a row: 9 rows a second.
-    int p = position_after(700);
-    EXPECT_GE(p, 3);
-    EXPECT_LE(p, 63);
+    expect_rows_advance();
     SDL_PauseAudio(1);
     replayer::sound_driver.close_output();
 }
@@ -276,10 +282,9 @@ TEST_F(LiveClock, NullModeTimerAdvancesThePosition)
     ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0) << SDL_GetError();
     ASSERT_EQ(audio::select_mode(0), 1);
     ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
+    EXPECT_EQ(replayer::music_position(), -37);
     audio::music_start(54);
-    int p = position_after(700);
-    EXPECT_GE(p, 3);
-    EXPECT_LE(p, 63);
+    expect_rows_advance();
     SDL_SetTimer(0, nullptr);
 }
 

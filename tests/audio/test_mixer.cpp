@@ -230,8 +230,8 @@ TEST_F(Mixer, LongRendersAreSummedInChunks)
 
 namespace {
 
-// The stated per-sample algorithm, written out plainly: every voice advanced, bound-checked and
-// read one sample at a time into a zeroed accumulator.
+// The mixer's per-sample rule written out plainly, without runs or groups: every voice advanced,
+// bound-checked and read one sample at a time into a zeroed accumulator.
 void reference_mix(Voice& m, std::vector<int32_t>& acc, int32_t factor)
 {
     for (int32_t& a : acc) {

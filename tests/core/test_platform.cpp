@@ -14,8 +14,10 @@ struct ClockCase {
     uint16_t value;
 };
 
-TEST(CpuClock, RegisterValueForStatedClocks)
+TEST(CpuClock, RegisterValueWorkedOutByHand)
 {
+    // m = mhz x 3000000 / 7372800, truncated; the value is (m - 8) << 8 | 8. 230 MHz: m = 93,
+    // 0x55 << 8 | 8; 100 MHz: m = 40; 300 MHz: m = 122; 200 MHz: m = 81.
     for (ClockCase c : {ClockCase{230, 0x5508}, ClockCase{100, 0x2008}, ClockCase{300, 0x7208},
                         ClockCase{200, 0x4908}}) {
         EXPECT_EQ(core::cpu_clock_register_value(c.mhz), c.value) << c.mhz << " MHz";

@@ -38,7 +38,10 @@ struct EffectCase {
 
 class EffectTicks : public ::testing::TestWithParam<EffectCase> {};
 
-TEST_P(EffectTicks, SendsTheStatedValues)
+// Each case's values are worked out by hand from the period table's row 0 (214, 180 and 143 are
+// notes 48, 51 and 55), the 64-entry sine wave (entries 8, 16 and 24 are 180, 255 and 180) and the
+// effect's arithmetic, as its comment shows.
+TEST_P(EffectTicks, SendsTheHandComputedValues)
 {
     const EffectCase& c = GetParam();
     Builder b = one_pattern();

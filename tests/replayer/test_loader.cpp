@@ -20,15 +20,25 @@ using modtest::Cell;
 using replayer::module;
 using replayer::period_table;
 
-TEST(PeriodTable, RowZeroIsTheListedTable)
+// Row 0 is the MOD format's period table, ProTracker's three octaves from 856 (C-1) to 113 (B-3),
+// with two octaves added below it (x 4, x 2) and two above (/ 2, / 4, truncated), and the last
+// entry repeated.
+TEST(PeriodTable, RowZeroIsTheFormatsTableExtendedByOctaves)
 {
-    const uint16_t expected[85] = {
-        3424, 3232, 3048, 2880, 2712, 2560, 2416, 2280, 2152, 2032, 1920, 1812, 1712, 1616, 1524, 1440, 1356,
-        1280, 1208, 1140, 1076, 1016, 960,  906,  856,  808,  762,  720,  678,  640,  604,  570,  538,  508,
-        480,  453,  428,  404,  381,  360,  339,  320,  302,  285,  269,  254,  240,  226,  214,  202,  190,
-        180,  170,  160,  151,  143,  135,  127,  120,  113,  107,  101,  95,   90,   85,   80,   75,   71,
-        67,   63,   60,   56,   53,   50,   47,   45,   42,   40,   37,   35,   33,   31,   30,   28,   28};
-    for (int i = 0; i < 85; ++i) EXPECT_EQ(period_table[0][i], expected[i]) << "entry " << i;
+    const uint16_t classic[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                  428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                  214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    const uint16_t* row = period_table[0];
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(row[24 + i], classic[i]) << "entry " << 24 + i;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(row[i], classic[i] * 4) << "entry " << i;
+        EXPECT_EQ(row[12 + i], classic[i] * 2) << "entry " << 12 + i;
+        EXPECT_EQ(row[60 + i], classic[24 + i] / 2) << "entry " << 60 + i;
+        EXPECT_EQ(row[72 + i], classic[24 + i] / 4) << "entry " << 72 + i;
+    }
+    EXPECT_EQ(row[84], row[83]);
+    EXPECT_EQ(row[0], 3424);
+    EXPECT_EQ(row[83], 28);
 }
 
 TEST(PeriodTable, FinetuneRowsFollowTheFormula)

@@ -1,6 +1,7 @@
 // The tick engine: rows, speeds, pattern delay, song end and what music_position shows.
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
 #include "tests/replayer/mod_builder.h"
@@ -127,10 +128,15 @@ TEST(Tick, WaveTablesBuiltByInit)
 {
     Builder b = notes_on_every_row(1);
     b.order({0});
+    // From the start of the shared sequence (glibc's unseeded rand()), the random wave's entries
+    // are rand() mod 511 - 256: 1804289383 gives 249, 846930886 gives 252.
+    base::random_reset();
     Recorder r(b.build());
     const replayer::ReplayerState& s = replayer::replayer_state();
     EXPECT_EQ(s.ramp_wave[0], 255);
     EXPECT_EQ(s.ramp_wave[63], -249);
+    EXPECT_EQ(s.random_wave[0], 249);
+    EXPECT_EQ(s.random_wave[1], 252);
     for (int j = 0; j < 64; ++j) {
         EXPECT_GE(s.random_wave[j], -256);
         EXPECT_LE(s.random_wave[j], 254);

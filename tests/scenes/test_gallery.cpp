@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "assets/catalog.h"
-#include "core/timeline.h"
-#include "scenes/latches.h"
-#include "render3d/matrix.h"
-#include "render3d/mesh.h"
-#include "scenes/gallery.h"
 #include "core/engine.h"
+#include "render3d/matrix.h"
+#include "scenes/gallery.h"
+#include "scenes/latches.h"
 
 namespace {
 
@@ -79,10 +77,10 @@ class GalleryFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        core::engine_reset();
         core::engine_prepare();
-        core::timeline_reset();
     }
-    void TearDown() override { core::timeline_reset(); }
+    void TearDown() override { core::engine_reset(); }
     std::vector<uint8_t> work = std::vector<uint8_t>(64000);
     std::vector<uint8_t> scratch = std::vector<uint8_t>(76800);
 };
@@ -139,11 +137,9 @@ TEST_F(GalleryFrame, GlyphsAreBlackWithContourLines)
         ++glyph;
         contour += work[p] == 240;
     }
-    if (render3d::mesh_view({assets::glyph_mesh_1, assets::glyph_mesh_1_size}).face_count > 0) {
-        EXPECT_GT(glyph, 1000);
-        EXPECT_GT(contour, 0);
-        EXPECT_LT(contour * 4, glyph);  // thin lines, 1/16 of each unit of depth
-    }
+    EXPECT_GT(glyph, 1000);
+    EXPECT_GT(contour, 0);
+    EXPECT_LT(contour * 4, glyph);  // thin lines, 1/16 of each unit of depth
 }
 
 }  // namespace

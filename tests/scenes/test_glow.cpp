@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "scenes/glow.h"
@@ -13,8 +13,10 @@ namespace {
 constexpr int32_t W = 320;
 constexpr int32_t H = 200;
 
-// The kernel as published, in kernel units (85.33 to a pixel), -1 outside the disc.
-constexpr std::array<int32_t, 49> stated_kernel = {
+// The kernel worked out by hand: for the cell at offset (c - 3, r - 3), its distance d in pixels
+// as trunc((d + 0.25) x 256 / 3) kernel units (85.33 to a pixel), -1 where d > 3.5. The centre is
+// trunc(0.25 x 85.33) = 21; the cell (1, 1) away trunc((1.4142 + 0.25) x 85.33) = 142.
+constexpr std::array<int32_t, 49> hand_kernel = {
     -1,  -1,  291, 277, 291, -1,  -1,   //
     -1,  262, 212, 192, 212, 262, -1,   //
     291, 212, 142, 106, 142, 212, 291,  //
@@ -52,25 +54,25 @@ protected:
             for (int32_t x = 0; x < W; ++x) {
                 const int32_t r = y - cy + 3, c = x - cx + 3;
                 const bool inside = r >= 0 && r < 7 && c >= 0 && c < 7;
-                const int32_t want = inside ? stamped(stated_kernel[r * 7 + c], g) : 0;
+                const int32_t want = inside ? stamped(hand_kernel[r * 7 + c], g) : 0;
                 ASSERT_EQ(dst(x, y), want) << "pixel (" << x << ", " << y << ")";
             }
         }
     }
 };
 
-TEST_F(Glow, KernelTableIsExact)
+TEST_F(Glow, KernelIsTheDistanceTableWorkedOutByHand)
 {
-    EXPECT_EQ(scenes::glow_state().kernel, stated_kernel);
+    EXPECT_EQ(scenes::glow_state().kernel, hand_kernel);
     EXPECT_EQ(scenes::glow_state().width, W);
     EXPECT_EQ(scenes::glow_state().height, H);
 }
 
 TEST_F(Glow, LevelZeroChangesNothing)
 {
-    std::srand(7);
-    for (auto& v : source) v = static_cast<uint8_t>(std::rand());
-    for (auto& v : target) v = static_cast<uint8_t>(std::rand());
+    std::mt19937 rng(7);
+    for (auto& v : source) v = static_cast<uint8_t>(rng());
+    for (auto& v : target) v = static_cast<uint8_t>(rng());
     const std::vector<uint8_t> before = target;
     scenes::glow_apply(target, source, 0);
     EXPECT_EQ(target, before);
@@ -165,9 +167,9 @@ TEST_F(Glow, LevelAboveCapMakesFaintestSampleStampLikeWhite)
 
 TEST_F(Glow, TargetNeverDarkens)
 {
-    std::srand(11);
-    for (auto& v : source) v = static_cast<uint8_t>(std::rand() % 256);
-    for (auto& v : target) v = static_cast<uint8_t>(std::rand() % 256);
+    std::mt19937 rng(11);
+    for (auto& v : source) v = static_cast<uint8_t>(rng());
+    for (auto& v : target) v = static_cast<uint8_t>(rng());
     const std::vector<uint8_t> before = target;
     scenes::glow_apply(target, source, 300);
     int32_t changed = 0;

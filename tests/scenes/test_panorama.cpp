@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "assets/catalog.h"
-#include "core/frame.h"
-#include "render3d/matrix.h"
-#include "render3d/mesh.h"
-#include "scenes/panorama.h"
 #include "core/engine.h"
+#include "render3d/matrix.h"
+#include "scenes/panorama.h"
 
 namespace {
 
@@ -109,7 +108,12 @@ TEST(Panorama, BallsSwingAndSpin)
 
 class PanoramaFrame : public ::testing::Test {
 protected:
-    void SetUp() override { core::engine_prepare(); }
+    void SetUp() override
+    {
+        core::engine_reset();
+        core::engine_prepare();
+    }
+    void TearDown() override { core::engine_reset(); }
     std::vector<uint8_t> frame(int32_t p, int32_t e)
     {
         std::vector<uint8_t> work(64000, 99), scratch(76800, 0);
@@ -148,12 +152,8 @@ TEST_F(PanoramaFrame, BlackThenWhiteSilhouettesUnderTheMask)
             }
         }
     }
-    // With real content the balls show through the mask somewhere.
-    const bool mask_open = std::any_of(assets::panorama_mask, assets::panorama_mask + 160000, [](uint8_t m) { return m != 0; });
-    const bool has_ball = render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size}).face_count > 0;
-    if (mask_open && has_ball) {
-        EXPECT_GT(ball_pixels, 100);
-    }
+    // The balls show through the mask.
+    EXPECT_GT(ball_pixels, 100);
 }
 
 }  // namespace

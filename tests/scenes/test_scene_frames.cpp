@@ -5,22 +5,26 @@
 #include <vector>
 
 #include "assets/catalog.h"
-#include "core/timeline.h"
-#include "scenes/latches.h"
+#include "core/engine.h"
 #include "scenes/dust.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/image_sequence.h"
+#include "scenes/latches.h"
 #include "scenes/panorama.h"
 #include "scenes/shape_trails.h"
 #include "shapes/shape_anim.h"
-#include "core/engine.h"
 
 namespace {
 
 class SceneFrames : public ::testing::Test {
 protected:
-    void SetUp() override { core::engine_prepare(); }
+    void SetUp() override
+    {
+        core::engine_reset();
+        core::engine_prepare();
+    }
+    void TearDown() override { core::engine_reset(); }
 };
 
 TEST_F(SceneFrames, ShapeTrailsDrawOnlyFigurePixelsOverWhatIsThere)
@@ -29,9 +33,7 @@ TEST_F(SceneFrames, ShapeTrailsDrawOnlyFigurePixelsOverWhatIsThere)
     std::vector<uint8_t> work(64000, 0);
     scenes::shape_trails_frame(work, 1100, 12345);
     EXPECT_EQ(std::count(work.begin(), work.end(), 0) + std::count(work.begin(), work.end(), 1), 64000);
-    if (shapes::shape_anim.octagon) {
-        EXPECT_GT(std::count(work.begin(), work.end(), 1), 500);
-    }
+    EXPECT_GT(std::count(work.begin(), work.end(), 1), 500);
     // The scene keeps no state: the same clock draws the same picture.
     std::vector<uint8_t> again(64000, 0);
     scenes::shape_trails_frame(again, 1299, 12345);
@@ -54,9 +56,7 @@ TEST_F(SceneFrames, ImageSequenceStagesAndFigures)
                 ++figure;
             }
         }
-        if (shapes::shape_anim.winged) {
-            EXPECT_GT(figure, 0) << "position " << p;
-        }
+        EXPECT_GT(figure, 0) << "position " << p;
     }
 }
 
@@ -98,7 +98,6 @@ uint16_t texel(const uint8_t* map, int32_t p) { return static_cast<uint16_t>(map
 
 TEST_F(SceneFrames, ScrollPhaseViewChoiceByRow)
 {
-    core::timeline_reset();
     const std::pair<int32_t, const uint8_t*> cases[] = {
         {2515, assets::lookup_map_5}, {2516, assets::lookup_map_6}, {2532, assets::lookup_map_5}, {2550, assets::lookup_map_6}};
     for (auto [p, map] : cases) {
@@ -120,12 +119,10 @@ TEST_F(SceneFrames, ScrollPhaseViewChoiceByRow)
         }
         EXPECT_GE(surface_shown * 2, candidates) << "position " << p;
     }
-    core::timeline_reset();
 }
 
 TEST_F(SceneFrames, WholeWindowsRunAndKeepTheirFrameRules)
 {
-    core::timeline_reset();
     std::vector<uint8_t> work(64000), scratch(76800);
     for (int32_t e : {0, 17, 181, 9620, 19980, 123457, 100000000}) {
         for (int32_t p = 700; p < 1100; p += 37) {
@@ -146,7 +143,6 @@ TEST_F(SceneFrames, WholeWindowsRunAndKeepTheirFrameRules)
                 }
         }
     }
-    core::timeline_reset();
 }
 
 }  // namespace
@@ -169,7 +165,6 @@ const uint8_t* film_frame(int32_t f) { return assets::anim_texture_frames + f * 
 
 TEST_F(SceneFrames, FilmFrameFollowsTheClock)
 {
-    core::timeline_reset();
     for (auto [e, frame] : {std::pair{2899, 28}, std::pair{2900, 0}}) {
         std::vector<uint8_t> work(64000);
         scenes::film_loop_frame(work, 2450, e);
@@ -191,7 +186,6 @@ TEST_F(SceneFrames, LatchFrameShowsTheBlackTopOfTheScrollTexture)
     // At the latch t = 0: the current layer reads the texture's first 256 rows (black; the sway
     // is negative at e = 2000, sin 4 < 0) and the trailing layer sits ten rows before the texture,
     // read as 0. Only the shade at half brightness remains, under the dust.
-    core::timeline_reset();
     std::vector<uint8_t> work(64000, 77);
     scenes::film_loop_frame(work, 2510, 2000);
     EXPECT_EQ(scenes::latches().scroll_start_ms, 2000);
@@ -200,7 +194,6 @@ TEST_F(SceneFrames, LatchFrameShowsTheBlackTopOfTheScrollTexture)
         want[i] = texel(assets::lookup_map_5, i) == 0xffff ? 0 : assets::lookup_map_5[i] >> 1;
     scenes::dust_apply(want, 2000);
     EXPECT_EQ(work, want);
-    core::timeline_reset();
 }
 
 }  // namespace

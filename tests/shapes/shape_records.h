@@ -1,4 +1,5 @@
-// The two compiled-in shape records, built in code from their palette and vertex listings.
+// Shape records written out in code, for the loader's, the importer's and the benchmarks' inputs:
+// a regular octagon and the winged figure, as vertex lists and the triangles over them.
 #pragma once
 #include <array>
 #include <cstdint>

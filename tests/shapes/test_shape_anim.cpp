@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "assets/catalog.h"
@@ -68,18 +67,27 @@ TEST_F(ShapeAnimTest, PathRepeatsEachArcStartAndClosesOnItself)
 
 TEST_F(ShapeAnimTest, TrailOffsetsDrawXBeforeY)
 {
-    // The shared sequence is glibc's rand(): seeded alike, both give the same numbers.
-    std::srand(12345);
-    std::vector<int> values(32);
-    for (int& v : values) v = std::rand();
-    base::random_seed(12345);
+    // From the start of the shared sequence (glibc's unseeded rand(): 1804289383, 846930886,
+    // 1681692777, 1714636915, ...): trail 0 takes 1804289383 mod 200 = 183 for x and
+    // 846930886 mod 200 = 86 for y; trail 1 takes 177 + 540 for x and 115 + 150 for y.
+    base::random_reset();
     shapes::shape_anim_init(shape_records::octagon_record(), shape_records::winged_record());
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(shape_anim.trail_offset_x[i], ((values[2 * i] % 200) + 540 * i) % 800 - 300) << i;
-        EXPECT_EQ(shape_anim.trail_offset_y[i], ((values[2 * i + 1] % 200) + 150 * i) % 800 - 300) << i;
-        EXPECT_GE(shape_anim.trail_offset_x[i], -300);
-        EXPECT_LE(shape_anim.trail_offset_x[i], 499);
+    EXPECT_EQ(shape_anim.trail_offset_x[0], 183 - 300);
+    EXPECT_EQ(shape_anim.trail_offset_y[0], 86 - 300);
+    EXPECT_EQ(shape_anim.trail_offset_x[1], 717 - 300);
+    EXPECT_EQ(shape_anim.trail_offset_y[1], 265 - 300);
+    // Seeded otherwise, every offset still lies in -300 .. 499 quarter pixels.
+    for (uint32_t seed : {2u, 12345u, 0xffffffffu}) {
+        base::random_seed(seed);
+        shapes::shape_anim_init(shape_records::octagon_record(), shape_records::winged_record());
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_GE(shape_anim.trail_offset_x[i], -300) << i;
+            EXPECT_LE(shape_anim.trail_offset_x[i], 499) << i;
+            EXPECT_GE(shape_anim.trail_offset_y[i], -300) << i;
+            EXPECT_LE(shape_anim.trail_offset_y[i], 499) << i;
+        }
     }
+    base::random_reset();
 }
 
 TEST_F(ShapeAnimTest, MapShapeVertex)
@@ -188,8 +196,9 @@ TEST_F(ShapeAnimTest, SixteenTrailsDrawOnlyColourOne)
     EXPECT_EQ(more, target);
 }
 
-TEST(ShapeAnimStandIns, ZeroFilledShapeAssetsDrawNothing)
+TEST(ShapeAnimRecords, RecordsThatDoNotLoadDrawNothing)
 {
+    // Records of zero bytes have no terminator: the loader refuses them.
     shapes::shape_anim_reset();
     const std::vector<uint8_t> octagon(172, 0), winged(222, 0);
     shapes::shape_anim_init(octagon, winged);
@@ -201,8 +210,11 @@ TEST(ShapeAnimStandIns, ZeroFilledShapeAssetsDrawNothing)
     EXPECT_TRUE(std::all_of(target.begin(), target.end(), [](uint8_t v) { return v == 0; }));
     // The path is built even so.
     EXPECT_EQ(shape_anim.shape_path[28], (shapes::PathPoint{-94, 99}));
+    // A later set-up with the stored figures loads both.
     shapes::shape_anim_init({assets::octagon_shape, assets::octagon_shape_size},
-                            {assets::winged_shape, assets::winged_shape_size});  // the stored figures load
+                            {assets::winged_shape, assets::winged_shape_size});
+    EXPECT_TRUE(shape_anim.octagon);
+    EXPECT_TRUE(shape_anim.winged);
     shapes::shape_anim_reset();
 }
 

@@ -54,19 +54,29 @@ TEST(ShapeLoad, TheTwoShapeRecords)
     EXPECT_STREQ(shapes::shape_error(), "");
 }
 
-TEST(ShapeLoad, CompiledInShapeAssetsMatchTheirListing)
+TEST(ShapeLoad, CompiledInShapeAssets)
 {
-    const std::span<const uint8_t> octagon(assets::octagon_shape, assets::octagon_shape_size);
-    const std::span<const uint8_t> winged(assets::winged_shape, assets::winged_shape_size);
-    if (std::all_of(octagon.begin(), octagon.end(), [](uint8_t b) { return b == 0; }))
-        GTEST_SKIP() << "the shape assets are still zero-filled stand-ins";
-    EXPECT_TRUE(std::equal(octagon.begin(), octagon.end(), shape_records::octagon_record().begin()));
-    EXPECT_TRUE(std::equal(winged.begin(), winged.end(), shape_records::winged_record().begin()));
-    auto a = shapes::shape_load(octagon);
-    auto b = shapes::shape_load(winged);
-    ASSERT_TRUE(a && b);
-    expect_matches_listing(*a, shape_records::octagon);
-    expect_matches_listing(*b, shape_records::winged);
+    auto octagon = shapes::shape_load({assets::octagon_shape, assets::octagon_shape_size});
+    auto winged = shapes::shape_load({assets::winged_shape, assets::winged_shape_size});
+    ASSERT_TRUE(octagon && winged) << shapes::shape_error();
+    EXPECT_EQ(octagon->palette_count, 32);
+    EXPECT_EQ(winged->palette_count, 32);
+    ASSERT_EQ(octagon->primitives.size(), 1u);
+    ASSERT_EQ(winged->primitives.size(), 2u);
+    EXPECT_EQ(octagon->primitives[0].triangle_count, 6);
+    EXPECT_EQ(winged->primitives[0].triangle_count, 4);
+    EXPECT_EQ(winged->primitives[1].triangle_count, 6);
+    // The octagon's first corner is stored at byte 99 as 2C 23 D1 A7: 11299 and -11865 record
+    // units, which the loader turns into 45196 and -47460 in 16.16.
+    EXPECT_EQ(octagon->primitives[0].triangles[0], (shapes::ShapePoint{45196, -47460}));
+    // The winged figure's cross-piece reaches y = +1.0 and -1.0: 65536 in 16.16.
+    int32_t top = 0, bottom = 0;
+    for (const shapes::ShapePoint& p : winged->primitives[1].triangles) {
+        top = std::max(top, p.y);
+        bottom = std::min(bottom, p.y);
+    }
+    EXPECT_EQ(top, 65536);
+    EXPECT_EQ(bottom, -65536);
 }
 
 TEST(ShapeLoad, SmallRecords)

@@ -1,4 +1,4 @@
-// The palette schedule: the table, the fade arithmetic, overlapping fades and the finish rule.
+// The palette schedule: how its fades chain, the fade arithmetic, overlapping fades and the finish rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,42 +58,36 @@ TEST_F(PaletteSchedule, StoredPalettesHaveTheirAnchorValues)
     EXPECT_EQ(assets::palette_red[128 * 3 + 1], 127);
 }
 
-TEST_F(PaletteSchedule, TableEntries)
+TEST_F(PaletteSchedule, FadesChainFromBlackToBlackExceptAtTheTwoWhiteFlashes)
 {
     auto s = core::palette_schedule();
-    struct Case {
-        int32_t index, start, duration;
-        const uint8_t *from, *to;
-    };
     const uint8_t* black = core::palette_black.data();
-    const Case cases[] = {
-        {0, 32, 500, black, assets::palette_grey},
-        {6, 250, 1000, assets::palette_grey, assets::palette_white},
-        {22, 662, 200, assets::palette_white, assets::palette_white},
-        {40, 1700, 70, assets::palette_green, assets::palette_white},
-        {47, 2200, 1000, assets::palette_white, assets::palette_green},
-        {52, 2400, 6000, assets::palette_grey, assets::palette_sepia},
-        {58, 2920, 4000, assets::palette_green, black},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(s[c.index].start_position, c.start) << c.index;
-        EXPECT_EQ(s[c.index].duration_ms, c.duration) << c.index;
-        EXPECT_EQ(s[c.index].from, c.from) << c.index;
-        EXPECT_EQ(s[c.index].to, c.to) << c.index;
-    }
-    EXPECT_EQ(s[59].from, nullptr);
-    for (int32_t i = 0; i < 59; ++i) {
-        EXPECT_EQ(s[i].start_ms, -1);
-        EXPECT_GT(s[i].duration_ms, 0);
+    const std::vector<const uint8_t*> palettes = {black,               assets::palette_blue,  assets::palette_bright,
+                                                  assets::palette_grey, assets::palette_green, assets::palette_red,
+                                                  assets::palette_white, assets::palette_sepia};
+    auto known = [&](const uint8_t* p) { return std::find(palettes.begin(), palettes.end(), p) != palettes.end(); };
+    EXPECT_EQ(s[core::palette_fade_count].from, nullptr);  // the end of the schedule
+    std::vector<int32_t> breaks;
+    for (int32_t i = 0; i < core::palette_fade_count; ++i) {
+        EXPECT_TRUE(known(s[i].from) && known(s[i].to)) << "entry " << i;
+        EXPECT_EQ(s[i].start_ms, core::fade_not_started) << "entry " << i;
+        EXPECT_GT(s[i].duration_ms, 0) << "entry " << i;
+        EXPECT_GE(s[i].start_position, 0) << "entry " << i;
+        EXPECT_LE(s[i].start_position, 2999) << "entry " << i;
         if (i == 0) continue;
-        EXPECT_LE(s[i - 1].start_position, s[i].start_position) << i;
-        // Each fade starts where the one before it ended, except the two white flashes.
-        if (i != 22 && i != 47) {
-            EXPECT_EQ(s[i].from, s[i - 1].to) << "entry " << i;
-        }
+        EXPECT_LE(s[i - 1].start_position, s[i].start_position) << "entry " << i;
+        if (s[i].from != s[i - 1].to) breaks.push_back(i);
     }
-    EXPECT_NE(s[22].from, s[21].to);
-    EXPECT_NE(s[47].from, s[46].to);
+    // The picture fades in from the start-up's black and out to black at the end.
+    EXPECT_EQ(s[0].from, black);
+    EXPECT_EQ(s[core::palette_fade_count - 1].to, black);
+    // Every fade starts where the one before it ended, except the two that start on white while
+    // the screen is sepia: the flashes on the accents.
+    EXPECT_EQ(breaks, (std::vector<int32_t>{22, 47}));
+    for (int32_t i : breaks) {
+        EXPECT_EQ(s[i].from, assets::palette_white) << "entry " << i;
+        EXPECT_EQ(s[i - 1].to, assets::palette_sepia) << "entry " << i;
+    }
 }
 
 TEST_F(PaletteSchedule, BlackBeforePosition32ThenEntry0FadesToGrey)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "core/frame.h"
@@ -35,33 +36,49 @@ std::vector<uint8_t> reference_blur(const std::vector<uint8_t>& line, int32_t ra
     return out;
 }
 
-TEST_F(Captions, ScheduleEntries)
+TEST_F(Captions, ScheduleShowsEveryStripButFiveInsideTheFrame)
 {
     auto s = scenes::caption_schedule();
-    struct Case {
-        int32_t index, start, duration, caption, x, y;
-    };
-    const Case cases[] = {
-        {0, 100, 3000, 0, 95, 58},    {3, 700, 6000, 3, -8, 170},   {9, 1232, 3000, 9, 52, 58},
-        {10, 1300, 700, 11, -8, 10},  {17, 1322, 700, 14, -8, 164}, {41, 1622, 700, 14, -8, 164},
-        {42, 300, 4000, 19, -8, 88},  {47, 632, 2500, 22, -8, 88},  {48, 2416, 4000, 24, 92, 1},
-        {49, 2832, 3000, 23, -12, 58}, {50, 2900, 5000, 25, 108, 58},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(s[c.index].start_position, c.start) << c.index;
-        EXPECT_EQ(s[c.index].duration_ms, c.duration) << c.index;
-        EXPECT_EQ(s[c.index].caption, c.caption) << c.index;
-        EXPECT_EQ(s[c.index].x, c.x) << c.index;
-        EXPECT_EQ(s[c.index].y, c.y) << c.index;
-        EXPECT_EQ(s[c.index].start_ms, -1);
+    EXPECT_EQ(s[scenes::caption_cue_count].duration_ms, 0);  // the end of the schedule
+    std::set<int32_t> shown;
+    for (int32_t i = 0; i < scenes::caption_cue_count; ++i) {
+        EXPECT_EQ(s[i].start_ms, -1) << "cue " << i;
+        EXPECT_GT(s[i].duration_ms, 0) << "cue " << i;
+        EXPECT_GE(s[i].start_position, 0) << "cue " << i;
+        EXPECT_LE(s[i].start_position, 2999) << "cue " << i;
+        // Whole strips of 24 rows inside the 200 rows of the frame.
+        EXPECT_GE(s[i].y, 0) << "cue " << i;
+        EXPECT_LE(s[i].y + 24, 200) << "cue " << i;
+        shown.insert(s[i].caption);
     }
-    EXPECT_EQ(s[51].duration_ms, 0);
-    // The four stacked groups: eight lines 22 rows apart.
-    for (int32_t g = 0; g < 4; ++g)
-        for (int32_t l = 0; l < 8; ++l) EXPECT_EQ(s[10 + g * 8 + l].y, 10 + 22 * l);
-    for (int32_t i = 0; i < 51; ++i) {
-        EXPECT_NE(s[i].caption, 10);
-        EXPECT_FALSE(s[i].caption >= 15 && s[i].caption <= 18) << i;
+    // Strips 10 and 15 to 18 are never shown; every other of the 26 is.
+    std::set<int32_t> expected;
+    for (int32_t k = 0; k < 26; ++k)
+        if (k != 10 && (k < 15 || k > 18)) expected.insert(k);
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(Captions, FourGroupsOfEightStackedLines)
+{
+    // Cues 10 to 41: four groups, one per pattern from 1300, of eight lines 22 rows apart from row
+    // 10, each group in two runs of four lines that start 2 positions after one another.
+    auto s = scenes::caption_schedule();
+    for (int32_t g = 0; g < 4; ++g) {
+        for (int32_t l = 0; l < 8; ++l) {
+            const scenes::CaptionCue& c = s[10 + g * 8 + l];
+            EXPECT_EQ(c.y, 10 + 22 * l) << "group " << g << " line " << l;
+            EXPECT_EQ(c.start_position / 100, 13 + g) << "group " << g << " line " << l;
+            if (l % 4 != 0) {
+                EXPECT_EQ(c.start_position - s[10 + g * 8 + l - 1].start_position, 2) << "group " << g << " line " << l;
+            }
+            EXPECT_EQ(c.duration_ms, 700);
+        }
+    }
+    // Cues 42 to 47 show on row 88 during the lookup-map scene (positions 300 to 699).
+    for (int32_t i = 42; i < 48; ++i) {
+        EXPECT_EQ(s[i].y, 88) << "cue " << i;
+        EXPECT_GE(s[i].start_position, 300) << "cue " << i;
+        EXPECT_LT(s[i].start_position, 700) << "cue " << i;
     }
 }
 

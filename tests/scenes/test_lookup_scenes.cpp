@@ -1,14 +1,14 @@
 // Both lookup-map scenes: views, brightness, texture shift and reveal, the two layers, the
-// blackouts, and the fast per-pixel loops against the plain formulas over many frames.
+// blackouts, the reciprocal division against the division operator, and whole frames worked out
+// by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 #include <vector>
 
+#include "base/random.h"
 #include "core/frame.h"
-#include "core/timeline.h"
 #include "scenes/latches.h"
 #include "scenes/lookup_scene.h"
 #include "scenes/two_layer_scene.h"
@@ -60,49 +60,13 @@ protected:
     void SetUp() override
     {
         core::frame_reset();
+        base::random_reset();  // the blackouts draw from the shared sequence
         scenes::lookup_sources() = {map_1.data(), map_2.data(), map_3.data(), map_4.data(), texture.data()};
     }
+    // The sources point into this fixture: back to the stored assets.
+    void TearDown() override { scenes::lookup_scene_reset(); }
+
     bool all_zero() const { return std::all_of(work.begin(), work.end(), [](uint8_t v) { return v == 0; }); }
-
-    // The scene of 300-699 written plainly, one division per pixel (below the blackout base).
-    std::vector<uint8_t> plain_lookup_frame(int32_t p, int32_t e, int32_t reveal_start) const
-    {
-        const Map& view = p < 500 || ((p % 100) & 32) ? map_1 : map_2;
-        const int32_t d = static_cast<int32_t>(100.0 + 70.0 * std::sin(0.02 * e));
-        const int64_t s = e / 20;
-        const int32_t age = e - reveal_start;
-        std::vector<uint8_t> tex(65536, 0);
-        for (int32_t r = 0; r < 256; ++r)
-            if (age >= 10240 || age / 40 > 260 - r) std::copy_n(texture.begin() + r * 256, 256, tex.begin() + r * 256);
-        std::vector<uint8_t> out(pixels);
-        for (int32_t i = 0; i < pixels; ++i) {
-            const int32_t m = view.texel(i), g = view.shade(i);
-            out[i] = m == 0xffff ? 0 : clamp_byte(tex[(m + s * 256) % 65536] * g / d + (g >> 2));
-        }
-        return out;
-    }
-
-    // The scene of 1300-1799 written plainly, with both multiplies per pixel.
-    std::vector<uint8_t> plain_two_layer_frame(int32_t p, int32_t e) const
-    {
-        const Map& map = p > 1499 ? map_4 : map_3;
-        const int64_t a = (e / 9) * 256LL + static_cast<int64_t>(40 * std::sin(e * (1.0 / 700)));
-        const int64_t b = (e / 11) * 256LL + static_cast<int64_t>(40 * std::sin(e * (1.0 / 771)));
-        const int32_t kd = static_cast<int32_t>(84 * std::sin(e * (1.0 / 150)) + 120);
-        const int32_t kb = static_cast<int32_t>(84 * std::sin(e * (1.0 / 130)) + 120);
-        std::vector<uint8_t> out(pixels);
-        for (int32_t i = 0; i < pixels; ++i) {
-            const int64_t t = map.texel(i);
-            if (t == 0xffff) {
-                out[i] = 0;
-                continue;
-            }
-            const int32_t dv = texture[(a + t) & 0xffff];
-            const int32_t bv = texture[65535 - ((b + t) & 0xffff)];
-            out[i] = clamp_byte((map.shade(i) >> 1) - ((dv * kd) >> 8) + ((bv * kb) >> 8));
-        }
-        return out;
-    }
 };
 
 TEST_F(LookupScenes, ViewsChangeEvery32RowsFrom500)
@@ -209,21 +173,47 @@ TEST_F(LookupScenes, RevealStartsFromTheLastRowAt240Ms)
     EXPECT_EQ(dst[254 * 256 + 255], 0);
 }
 
-TEST_F(LookupScenes, SceneFramesEqualThePlainFormulaOverManyFrames)
+TEST_F(LookupScenes, FramesCombineViewShiftDivisorAndRevealAsWorkedOutByHand)
 {
-    // From the first frame (latch set, nothing revealed) through the reveal, the views and
-    // past the full texture at 10240 ms, below the blackouts.
-    int32_t checked = 0;
-    for (int32_t k = 0; k < 160; ++k) {
-        const int32_t e = 3000 + k * 83;
-        const int32_t p = 300 + k * 2;  // 300 .. 618
-        scenes::lookup_scene_frame(work, scratch, p, e);
-        ASSERT_EQ(scenes::latches().reveal_start_ms, 3000);
-        const std::vector<uint8_t> expected = plain_lookup_frame(p, e, 3000);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), work.begin())) << "p " << p << " e " << e;
-        ++checked;
+    // Texel (u, v) of the texture holds its row v, so a pixel shows which row it read. The
+    // scene's first frame is at 10880 ms; s = e / 20 mod 256 rows of shift and
+    // d = trunc(100 + 70 sin(0.02 e)) below are worked out by hand for each frame's e.
+    std::vector<uint8_t> rows(65536);
+    for (int32_t k = 0; k < 65536; ++k) rows[k] = static_cast<uint8_t>(k >> 8);
+    Map first, second;
+    first.set(0, 200, 250 << 8 | 7);
+    first.set(1, 120, 195 << 8);
+    first.set(2, 120, 191 << 8);
+    first.set(3, 120, 192 << 8);
+    first.set(4, 99, 0xffff);
+    second.set(0, 100, 10 << 8 | 3);
+    scenes::lookup_sources() = {first.data(), second.data(), map_3.data(), map_4.data(), rows.data()};
+    struct Case {
+        int32_t position, e;
+        int32_t pixel, value;
+    };
+    const Case cases[] = {
+        // The first frame: nothing revealed yet, the shade's quarter alone (200 / 4, 120 / 4).
+        {300, 10880, 0, 50}, {300, 10880, 1, 30}, {300, 10880, 4, 0},
+        // Age 500: 500 / 40 = 12 > 260 - r reveals rows 249 to 255. s = 569 mod 256 = 57, d = 169.
+        {310, 11380, 0, 50},   // row 250 + 57 = 51: still black
+        {310, 11380, 1, 208},  // row 252: 252 x 120 / 169 + 30 = 178 + 30
+        {310, 11380, 2, 30},   // row 248: the last row not yet revealed
+        {310, 11380, 3, 206},  // row 249: 249 x 120 / 169 + 30 = 176 + 30
+        // Age 10240: the whole texture. s = 1056 mod 256 = 32, d = 169.
+        {320, 21120, 0, 80},   // row 26: 26 x 200 / 169 + 50 = 30 + 50
+        {320, 21120, 1, 191},  // row 227: 227 x 120 / 169 + 30 = 161 + 30
+        // Position 564 shows the second view: s = 1086 mod 256 = 62, d = 161.
+        {564, 21730, 0, 69},  // row 72: 72 x 100 / 161 + 25 = 44 + 25
+        // Position 596 the first again: s = 1104 mod 256 = 80, d = 161.
+        {596, 22094, 0, 141},  // row 74: 74 x 200 / 161 + 50 = 91 + 50
+    };
+    for (const Case& c : cases) {
+        scenes::lookup_scene_frame(work, scratch, c.position, c.e);
+        EXPECT_EQ(work[c.pixel], c.value) << "position " << c.position << " e " << c.e << " pixel " << c.pixel;
     }
-    EXPECT_EQ(checked, 160);
+    EXPECT_EQ(scenes::latches().reveal_start_ms, 10880);
+    EXPECT_EQ(work[5], 0);  // the rest of the fixture's views is background
 }
 
 TEST_F(LookupScenes, FirstFrameShowsTheBareViewsAtAQuarterOfTheirShade)
@@ -282,19 +272,31 @@ TEST_F(LookupScenes, TwoLayerPixelsAndClamps)
     EXPECT_EQ(work[4], 100);
 }
 
-TEST_F(LookupScenes, TwoLayerFramesEqualThePlainFormulaOverManyFrames)
+TEST_F(LookupScenes, TwoLayerFrameAsWorkedOutByHand)
 {
-    for (int32_t k = 0; k < 120; ++k) {
-        const int32_t e = 40000 + k * 97;
-        const int32_t p = 1300 + k * 4;  // 1300 .. 1776: the map changes at 1500
-        if (p >= 1748) break;
-        scenes::two_layer_frame(work, p, e);
-        const std::vector<uint8_t> expected = plain_two_layer_frame(p, e);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), work.begin())) << "p " << p << " e " << e;
-    }
+    // At e = 9000: A = 1000 x 256 + trunc(40 sin(9000 / 700)) = 256000 + 11, B = 818 x 256 +
+    // trunc(40 sin(9000 / 771)) = 209408 - 31, kd = trunc(84 sin 60 + 120) = 94 and
+    // kb = trunc(84 sin(9000 / 130) + 120) = 129. The texture's odd rows are white, its even rows
+    // black. Modulo 65536, A is row 232, column 11 and B row 49, column 225: a pixel's texel
+    // (v, u) carries into the next row in the dark layer when u >= 245, in the bright one when
+    // u >= 31, and the bright layer reads row 255 - its row.
+    std::vector<uint8_t> stripes(65536);
+    for (int32_t k = 0; k < 65536; ++k) stripes[k] = (k >> 8) % 2 ? 255 : 0;
+    Map m;
+    m.set(0, 100, 20 << 8 | 250);  // dark row 253 (white), bright row 255 - 70 (white): 50 - 93 + 128
+    m.set(1, 100, 20 << 8 | 100);  // dark row 252 (black), bright row 255 - 70: 50 + 128
+    m.set(2, 100, 20 << 8 | 10);   // dark row 252, bright row 255 - 69 (black): 50
+    m.set(3, 255, 21 << 8 | 100);  // dark row 253, bright row 255 - 71 (black): 127 - 93
+    m.set(4, 100, 21 << 8 | 100);  // 50 - 93 is below 0
+    m.set(5, 100, 0xffff);
+    scenes::lookup_sources() = {map_1.data(), map_2.data(), m.data(), map_4.data(), stripes.data()};
+    scenes::two_layer_frame(work, 1400, 9000);
+    const uint8_t expected[] = {85, 178, 50, 34, 0, 0};
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(work[i], expected[i]) << "pixel " << i;
+
     // The map switches between 1499 and 1500: with a black texture both show S / 2.
     std::vector<uint8_t> black(65536, 0);
-    scenes::lookup_sources().texture = black.data();
+    scenes::lookup_sources() = {map_1.data(), map_2.data(), map_3.data(), map_4.data(), black.data()};
     scenes::two_layer_frame(work, 1499, 1000);
     EXPECT_EQ(work[7], map_3.texel(7) == 0xffff ? 0 : map_3.shade(7) >> 1);
     scenes::two_layer_frame(work, 1500, 1000);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "core/engine.h"
 #include "core/frame.h"
 #include "core/timeline.h"
 #include "scenes/latches.h"
@@ -13,9 +14,16 @@ namespace {
 
 using core::Window;
 
+// Every scene is ready to draw: the windows of the gallery, the image sequence and the shapes
+// need the engine's preparation (glow, border runs, shapes).
 class Timeline : public ::testing::Test {
 protected:
-    void SetUp() override { core::frame_reset(); }
+    void SetUp() override
+    {
+        core::engine_reset();
+        core::engine_prepare();
+    }
+    void TearDown() override { core::engine_reset(); }
 };
 
 TEST_F(Timeline, WindowBoundaries)
