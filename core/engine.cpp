@@ -31,6 +31,8 @@ struct EngineState {
     // Whether the embedded module's patterns and the spike-ball mesh have been converted in place.
     // The conversion belongs to the bytes, which live as long as the process: no reset undoes it.
     bool embedded_converted = false;
+    // Whether engine_prepare has run since the last reset.
+    bool prepared = false;
 };
 EngineState state;
 
@@ -38,6 +40,8 @@ EngineState state;
 
 void engine_prepare()
 {
+    if (state.prepared) return;
+    state.prepared = true;
     const bool converted = state.embedded_converted;
     replayer::music_load_module(assets::module_data, assets::module_data_size, converted);
     scenes::glow_setup(base::frame_width, base::frame_height);
@@ -53,6 +57,7 @@ void engine_prepare()
 
 void engine_reset()
 {
+    state.prepared = false;
     frame_reset();
     shapes::shape_anim_reset();
     shapes::cgm_reset();

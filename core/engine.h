@@ -13,8 +13,9 @@ constexpr int32_t startup_cpu_mhz = 230;   // the CPU clock set at start-up
 // The start-up steps that prepare the engine and need no device: the embedded module loaded and
 // the replayer reset, glow and shape animation set up, the caption blur's division table built,
 // the spike-ball mesh converted to native byte order, and the tables derived from the assets
-// (the panorama mask's runs, the gallery border's runs). The module and the mesh are converted in
-// place on the first call only, so a later call after engine_reset prepares the same engine again.
+// (the panorama mask's runs, the gallery border's runs). A second call before the next
+// engine_reset does nothing. The module and the mesh are converted in place once per process, so
+// a call after engine_reset prepares the same engine again.
 void engine_prepare();
 
 // Every subsystem back to its state at program start: buffers, schedules, latches, palette,

@@ -2,6 +2,8 @@
 // palette, devices that do not open; and an engine reset that brings back the same engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -239,6 +241,21 @@ TEST(EngineLife, ResetAndPrepareAgainGiveTheSameEngine)
     EXPECT_TRUE(again.sound == once.sound);
     EXPECT_EQ(again.trail_offsets, once.trail_offsets);
     for (size_t k = 0; k < once.frames.size(); ++k) EXPECT_TRUE(again.frames[k] == once.frames[k]) << "frame " << k;
+    core::engine_reset();
+}
+
+TEST(EngineLife, ASecondPreparationBeforeAResetChangesNothing)
+{
+    core::engine_reset();
+    core::engine_prepare();
+    replayer::pt_tick();  // the music moves on: position 0
+    core::engine_prepare();
+    EXPECT_EQ(replayer::music_position(), 0);  // the module was not loaded and reset again
+    // Preparing draws 96 numbers of the shared sequence (glibc's rand()); the second preparation
+    // drew none, so the next is the 97th.
+    std::srand(1);
+    for (int i = 0; i < 96; ++i) std::rand();
+    EXPECT_EQ(base::random_next(), std::rand());
     core::engine_reset();
 }
 
