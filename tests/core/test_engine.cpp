@@ -2,9 +2,8 @@
 // palette, devices that do not open; and an engine reset that brings back the same engine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
