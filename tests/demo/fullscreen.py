@@ -54,7 +54,14 @@ try:
     lit = sum(1 for row in rows for x in range(0, len(row), channels) if max(row[x:x + channels][:3]) > 24)
     check(lit > width * height // 5, "the window shows no picture after F11 (%d pixels lit)" % lit)
     demo.stop()
-    print("F11 filled the screen and gave back the crisp 960x720 window")
+    # --fullscreen starts there; --scale 2 gives a 640x480 window.
+    full = Demo(demo_exe, out, display, ["--from", "gallery", "--paused", "--fullscreen"], "started-full")
+    check(settle(full, (1280, 1024)), "--fullscreen gave a %dx%d window" % geometry(full))
+    full.stop()
+    small = Demo(demo_exe, out, display, ["--from", "gallery", "--paused", "--scale", "2"], "scale-2")
+    check(settle(small, (640, 480)), "--scale 2 gave a %dx%d window" % geometry(small))
+    small.stop()
+    print("F11 filled the screen and gave back the crisp 960x720 window; --fullscreen and --scale 2 as asked")
 finally:
     wm.terminate()
     xvfb.terminate()

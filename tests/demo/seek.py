@@ -3,6 +3,7 @@ tool writes first for `--from P`, and plays from there, aligned on its first sou
 samples; Left and Right start the neighbouring scene windows the same way."""
 import os
 import sys
+import time
 
 from demo_lib import (Demo, capture, check, differing_pixels, disk_samples, matching_prefix, start_xvfb,
                       workdir)
@@ -42,6 +43,29 @@ try:
               % (position, best))
         print("--from %d: first frame and the frame after Right exact; %.2f s of sound equal"
               % (position, best / 44100))
+
+    # --loop: at --to the run starts again from --from, exactly: the sound plays the same stretch
+    # twice, with the silence of the new start between.
+    loops = os.path.join(out, "loop")
+    os.mkdir(loops)
+    _, reference = capture(capture_exe, out, "capture-loop", 2000, 2020)
+    looping = Demo(demo_exe, loops, display, ["--from", "2000", "--to", "2009", "--loop"], "loop")
+    time.sleep(6)
+    looping.stop()
+    found = []
+    for name, samples in disk_samples(looping.raw):
+        first = next((i for i, v in enumerate(samples) if v), None)
+        if first is None:
+            continue
+        once = matching_prefix(samples[first:], reference)
+        rest = samples[first + once:]
+        again = next((i for i, v in enumerate(rest) if v), None)
+        twice = matching_prefix(rest[again:], reference) if again is not None else 0
+        found.append((once, twice, name))
+    once, twice, name = max(found, default=(0, 0, "none"))
+    check(once >= 44100 and twice >= 44100,
+          "--loop: the stretch from 2000 was heard for %d samples, then for %d (%s)" % (once, twice, name))
+    print("--loop: the stretch from 2000 to 2009 played twice (%.2f s and %.2f s equal)" % (once / 44100, twice / 44100))
 finally:
     xvfb.terminate()
     xvfb.wait()
