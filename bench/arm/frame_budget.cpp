@@ -1,7 +1,9 @@
-// Frames of the whole demo, one getpid() marker after each, for counting instructions per frame.
+// Frames of the whole demo, each computed and presented into a 320x240 screen as the demo does it,
+// one getpid() marker after each, for counting instructions and cycles per frame.
 // Prints "window position" per frame on stdout; the instruction counter logs one line per marker.
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,10 @@
 #include "core/timeline.h"
 
 namespace {
+
+// The screen the frames are presented into (static, like the frame buffers, so that its cache
+// footprint is the demo's own).
+alignas(16) std::array<uint8_t, base::screen_bytes> screen{};
 
 // The group of a frame: its scene window as "first-last_name", the gallery split where the glow
 // begins.
@@ -49,7 +55,8 @@ int main(int argc, char** argv)
         int64_t rows = elapsed * 9 / 1000;
         int32_t position = static_cast<int32_t>((rows / 64) * 100 + rows % 64);
         if (position > last_position) break;
-        core::frame_compute(position, static_cast<int32_t>(elapsed));
+        const std::span<const uint8_t> frame = core::frame_compute(position, static_cast<int32_t>(elapsed));
+        core::present_rows(screen, frame);
         std::printf("%s %d\n", window_label(position).c_str(), position);
         getpid();
     }
