@@ -7,7 +7,9 @@
 #   position drawn (default 2999); AUDIO_BUFFERS: 2048-sample buffers of sound (default 4600, the
 #   whole song). Exits 1 when a frame is above 3,000,000 estimated cycles, the sound's busiest
 #   second above 5 per cent of 200 MHz, or the engine's own code holds an instruction the ARMv4T
-#   lacks, unless MORLAVEX_ARM_ENFORCE=0 (report only). ICOUNT_ARGS passes other model settings.
+#   lacks, unless MORLAVEX_ARM_ENFORCE=0 (report only); and always when a frame of the ARM build
+#   differs from the host build's (the ARM-only code paths, such as the multiple stores, are
+#   checked that way). ICOUNT_ARGS passes other model settings.
 # Needs the host build (for the generated assets): run ./test.sh or scripts/setup.sh first; another
 # host build's assets can be named with MORLAVEX_HOST_ASSETS.
 set -euo pipefail
@@ -18,6 +20,7 @@ buffers=${3:-4600}
 icount=${MORLAVEX_ICOUNT_DIR:-$root/../shared/tools/arm-icount}
 assets=${MORLAVEX_HOST_ASSETS:-$root/build/assets/gen}
 out=${MORLAVEX_ARM_BUILD:-$root/build-arm}
+host_build=$(cd "$assets/../.." && pwd)
 mkdir -p "$out"
 cmake -S "$root/bench/arm" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/bench/arm/toolchain-armel.cmake" \
     -DMORLAVEX_HOST_ASSETS="$assets" >/dev/null
@@ -28,6 +31,21 @@ ICOUNT_LOG=$out/icount.log "$icount/count.sh" "$out/frame_budget" "$step" "$last
 frames_pid=$!
 ICOUNT_LOG=$out/icount-audio.log "$icount/count.sh" "$out/audio_budget" "$buffers" > "$out/audio.txt"
 wait "$frames_pid"
+
+# The same frames from the ARM build and from the host build, byte for byte (checksums of every
+# presented screen; without the counter, so quickly).
+if [ ! -x "$host_build/bench/bench_frame_budget" ]; then
+    echo "no $host_build/bench/bench_frame_budget: build the host benchmarks to compare frames" >&2
+    exit 1
+fi
+qemu-arm -cpu arm926 "$out/frame_budget" "$step" "$last" hash > "$out/frames-arm.sha"
+"$host_build/bench/bench_frame_budget" "$step" "$last" hash > "$out/frames-host.sha"
+if ! cmp -s "$out/frames-arm.sha" "$out/frames-host.sha"; then
+    echo "the ARM build's frames differ from the host build's; first difference (window position checksum):"
+    diff "$out/frames-host.sha" "$out/frames-arm.sha" | head -4
+    exit 1
+fi
+echo "$(wc -l < "$out/frames-arm.sha") frames of the ARM build identical to the host build's"
 
 # The engine's own code must hold no ARMv5TE-only instruction (the C library's routines, built for
 # ARMv5TE by Debian, may): every object file compiled here, disassembled.
