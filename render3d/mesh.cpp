@@ -498,8 +498,9 @@ void zbuffer_clear_drawn() { clear_drawn_rows(render_state); }
 
 namespace {
 
-// Draws the mesh's depths and, with a target, its pixels (shade is then its ShadeTable).
-void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade)
+// Draws the mesh's depths and, with a target, its pixels (shade is then its ShadeTable); through
+// the direct walk when every vertex allows it and allow_direct says so.
+void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_direct = true)
 {
     RenderState& st = render_state;
     const int32_t n = mesh.vertex_count;
@@ -508,7 +509,7 @@ void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade)
 
     // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
     // every face using that vertex is skipped, instead of dividing by zero.
-    bool direct = true;
+    bool direct = allow_direct;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t x = mesh.vertices[3 * i];
         const int32_t y = mesh.vertices[3 * i + 1];
@@ -551,6 +552,12 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
 }
 
 void mesh_render_depths(const Mesh& mesh) { render(mesh, nullptr, nullptr); }
+
+void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+{
+    if (target.size() < frame_width * frame_height) return;
+    render(mesh, target.data(), shade.data(), false);
+}
 
 void render3d_reset()
 {

@@ -81,6 +81,10 @@ void zbuffer_clear_drawn();
 // 1000 vertices is not drawn at all.
 void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
 
+// mesh_render through the edge walk and the plain row fill, the form meshes outside the direct
+// walk's limits take, whatever the mesh: the reference the direct walk is held to.
+void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
+
 // Draws only the mesh's depths into the ZBuffer, as mesh_render leaves them. Since every pixel
 // mesh_render writes is the shade of the depth it writes, a frame drawn that way over a picture
 // is, pixel for pixel, shade[((-z) >> 10) & 255] where the ZBuffer entry z is nearer than
