@@ -93,11 +93,25 @@ inline void note_drawn(RenderState& st, std::ptrdiff_t y, int32_t xl, int32_t xr
 
 // One pixel of a pass of the fast fill, k pixels from the pointers: where z is nearer than the
 // ZBuffer's depth, the depth and (with Pixels) its shade are stored; z then steps on.
+// On ARM the depths-only form keeps the ZBuffer's depth of the pixel in ahead, loaded while the
+// pixel before was tested, so the compare never waits on its load: four cycles a pixel instead of
+// five. (The last pixel of a row loads the entry after it, which is unused; the buffer is
+// followed by the rest of the renderer's state, so the load stays within it.)
 template <int32_t K, bool Pixels>
 inline __attribute__((always_inline)) void pass_pixel(int32_t* zp, uint8_t* op, int32_t& z, int32_t step,
-                                                      const uint8_t* shades)
+                                                      const uint8_t* shades, [[maybe_unused]] int32_t& ahead)
 {
 #if defined(__arm__) && !defined(__thumb__)
+    if constexpr (!Pixels) {
+        asm volatile("cmp %[ahead], %[z]\n\t"
+                     "strlt %[z], [%[zp], %[zo]]\n\t"
+                     "ldr %[ahead], [%[zp], %[zn]]\n\t"
+                     "add %[z], %[z], %[step]"
+                     : [ahead] "+r"(ahead), [z] "+r"(z)
+                     : [zp] "r"(zp), [zo] "n"(4 * K), [zn] "n"(4 * K + 4), [step] "r"(step)
+                     : "cc", "memory");
+        return;
+    }
     if constexpr (Pixels) {
         // Ordered for the ARM9 pipeline, where an instruction that uses a load's result at once
         // waits a cycle (two for a byte): the shade index is formed while the depth arrives, and
@@ -168,7 +182,8 @@ __attribute__((noinline)) void fill_rows_fast(RenderState& st, int32_t top, int3
         uint32_t passes = last >> 4;      // further passes of sixteen
         int32_t* __restrict zp = zrow + xl + lead;  // the first pass's last pixel
         uint8_t* __restrict op = orow + pixel_step * (xl + lead);
-#define MORLAVEX_MESH_PIXEL(k) pass_pixel<k, Pixels>(zp, op, z, step, shades)
+        int32_t ahead = zp[-static_cast<int32_t>(lead)];  // the first pixel's depth
+#define MORLAVEX_MESH_PIXEL(k) pass_pixel<k, Pixels>(zp, op, z, step, shades, ahead)
         switch (lead) {
             case 15:
                 do {

@@ -88,9 +88,10 @@ struct PanoramaState {
 };
 PanoramaState state;
 
-// The balls over columns a .. b - 1 of a row: where a ZBuffer entry is nearer than far, the shade
-// of its depth replaces the pixel.
-inline void lay_balls(uint8_t* row, const int32_t* z, int32_t a, int32_t b, const uint8_t* shade)
+// The balls over columns a .. b - 1 of a row (a < b): where a ZBuffer entry is nearer than far,
+// the shade of its depth replaces the pixel. Not inlined, so that the loop over the mask's runs
+// keeps its few values in registers.
+__attribute__((noinline)) void lay_balls(uint8_t* row, const int32_t* z, int32_t a, int32_t b, const uint8_t* shade)
 {
 #pragma GCC unroll 4
     for (int32_t x = a; x < b; ++x) {
@@ -107,27 +108,30 @@ template <bool Balls>
 void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, const int32_t* z, int32_t left,
                       int32_t right, const uint8_t* shade)
 {
-    const uint8_t* mask = runs.mask;
-    const uint32_t start = pos, end = pos + width;
     uint32_t i = runs.block_run[pos / panorama_run_block];
     while (runs.start[i + 1] <= pos) ++i;
-    while (pos < end) {
-        const uint32_t next = std::min(runs.start[i + 1], end);
-        const int32_t x = static_cast<int32_t>(pos - start), n = static_cast<int32_t>(next - pos);
-        uint8_t* const out = row + x;
-        if (runs.kind[i] == 0) {
-            std::memset(out, 0, n);
+    // Columns of the row from here on; each run ends where the next begins (or at the row's end).
+    const uint32_t* next_start = runs.start.data() + i + 1;
+    const uint8_t* kind = runs.kind.data() + i;
+    const uint8_t* const m = runs.mask + pos;
+    uint32_t x = 0;
+    do {
+        const uint32_t end = std::min(*next_start++ - pos, static_cast<uint32_t>(width));
+        const uint8_t k = *kind++;
+        if (k == 0) {
+            std::memset(row + x, 0, end - x);
         } else {
-            if (Balls) lay_balls(row, z, std::max(x, left), std::min(x + n, right), shade);
-            if (runs.kind[i] == 1) {
-                // Every value here lies in 1..254: the product alone decides the pixel.
-                const uint8_t* m = mask + pos;
-                for (int32_t k = 0; k < n; ++k) out[k] = static_cast<uint8_t>((out[k] * m[k]) >> 8);
+            if (Balls) {
+                const int32_t a = std::max(static_cast<int32_t>(x), left);
+                const int32_t b = std::min(static_cast<int32_t>(end), right);
+                if (a < b) lay_balls(row, z, a, b, shade);
             }
+            // Every partial value lies in 1..254: the product alone decides the pixel.
+            if (k == 1)
+                for (uint32_t c = x; c < end; ++c) row[c] = static_cast<uint8_t>((row[c] * m[c]) >> 8);
         }
-        pos = next;
-        ++i;
-    }
+        x = end;
+    } while (x < static_cast<uint32_t>(width));
 }
 
 // The mask over one row of pixels, pixel by pixel.
