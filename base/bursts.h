@@ -8,16 +8,21 @@
 // Elsewhere the helpers are plain word loops with the same effect.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 namespace base {
 
 constexpr int32_t burst_bytes = 32;
 using burst_word = uint32_t __attribute__((may_alias));
 
-// Copies count 32-byte blocks from src to dst, both 4-byte aligned (count may be 0); the blocks
-// must not overlap unless dst lies below src.
+// Copies count 32-byte blocks from src to dst (count may be 0); the blocks must not overlap unless
+// dst lies below src. Unless both are 4-byte aligned, a plain copy does it.
 inline void copy_bursts(void* dst, const void* src, uint32_t count)
 {
+    if ((reinterpret_cast<uintptr_t>(dst) | reinterpret_cast<uintptr_t>(src)) % 4 != 0) {
+        std::memmove(dst, src, count * static_cast<uint32_t>(burst_bytes));
+        return;
+    }
     burst_word* d = static_cast<burst_word*>(dst);
     const burst_word* s = static_cast<const burst_word*>(src);
 #if defined(__arm__) && !defined(__thumb__)
@@ -47,9 +52,14 @@ inline void copy_bursts(void* dst, const void* src, uint32_t count)
 #endif
 }
 
-// Stores word into count 32-byte blocks from dst, 4-byte aligned (count may be 0).
+// Stores word into count 32-byte blocks from dst (count may be 0). Unless dst is 4-byte aligned,
+// word must repeat one byte, which a plain fill then stores.
 inline void fill_bursts(void* dst, uint32_t word, uint32_t count)
 {
+    if (reinterpret_cast<uintptr_t>(dst) % 4 != 0) {
+        std::memset(dst, static_cast<int>(word & 255), count * static_cast<uint32_t>(burst_bytes));
+        return;
+    }
     burst_word* d = static_cast<burst_word*>(dst);
 #if defined(__arm__) && !defined(__thumb__)
     if (count == 0) return;
