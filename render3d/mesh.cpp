@@ -315,6 +315,89 @@ __attribute__((noinline)) void set_rows_crossing(RenderState& st, int32_t first,
     }
 }
 
+// A corner of a face drawn directly: its projected position and depth, and the walk order of the
+// edge opposite it (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1
+// opposite 2 and first).
+struct Corner {
+    int32_t x, y, z, opposite;
+};
+
+// An edge of a face drawn directly: its 16.16 x and depth on its upper corner's row, and its
+// steps per row.
+struct Edge {
+    int32_t x, z, step_x, step_z;
+};
+
+// Span table rows above the middle corner's row (on screen), between the edges top-middle (tm)
+// and top-bottom (tb), which both leave the top corner t: their order is that of their steps;
+// with equal steps they share x on every row and the one walked first gives both ends.
+inline void set_rows_above(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& tm,
+                           const Edge& tb)
+{
+    const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, frame_height - 1);
+    if (first > last) return;
+    const int32_t k = first - t.y;
+    const int32_t tmx = tm.x + k * tm.step_x, tmz = tm.z + k * tm.step_z;
+    const int32_t tbx = tb.x + k * tb.step_x, tbz = tb.z + k * tb.step_z;
+    if (tm.step_x < tb.step_x)
+        set_rows(st, first, last, tmx, tmz, tm.step_x, tm.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else if (tm.step_x > tb.step_x)
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tmx, tmz, tm.step_x, tm.step_z);
+    else if (b.opposite < m.opposite)  // top-middle walked first
+        set_rows(st, first, last, tmx, tmz, tm.step_x, tm.step_z, tmx, tmz, tm.step_x, tm.step_z);
+    else
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+}
+
+// The middle corner's row (on screen): top-bottom passes, top-middle ends, middle-bottom starts.
+// The left end is the least x, of equal ones the edge walked first; the right end likewise the
+// greatest.
+inline void set_middle_row(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& tm,
+                           const Edge& tb)
+{
+    const int32_t k = m.y - t.y;
+    int32_t lx = tb.x + k * tb.step_x, lz = tb.z + k * tb.step_z, lo = m.opposite;
+    int32_t rx = lx, rz = lz, ro = lo;
+    auto take = [&](int32_t x, int32_t z, int32_t order) {
+        if (x < lx || (x == lx && order < lo)) lx = x, lz = z, lo = order;
+        if (x > rx || (x == rx && order < ro)) rx = x, rz = z, ro = order;
+    };
+    if (t.y < m.y) take(tm.x + k * tm.step_x, tm.z + k * tm.step_z, b.opposite);
+    if (m.y < b.y) take(m.x * 65536, m.z, t.opposite);
+    st.span_left_x[m.y] = lx;
+    st.span_left_z[m.y] = lz;
+    st.span_right_x[m.y] = rx;
+    st.span_right_z[m.y] = rz;
+}
+
+// Span table rows below the middle corner's row (on screen), between the edges middle-bottom (mb)
+// and top-bottom (tb). They start apart and may cross near the bottom (their steps are rounded):
+// their x difference is linear in the row, so one sign at both ends holds throughout, and zero at
+// both ends is zero throughout.
+inline void set_rows_below(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& mb,
+                           const Edge& tb)
+{
+    const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, frame_height - 1);
+    if (first > last) return;
+    const int32_t km = first - m.y, kt = first - t.y, n = last - first;
+    const int32_t mbx = mb.x + km * mb.step_x, mbz = mb.z + km * mb.step_z;
+    const int32_t tbx = tb.x + kt * tb.step_x, tbz = tb.z + kt * tb.step_z;
+    const int32_t d0 = mbx - tbx, d1 = d0 + n * (mb.step_x - tb.step_x);
+    const bool mb_first = t.opposite < m.opposite;
+    if (d0 < 0 && d1 < 0)
+        set_rows(st, first, last, mbx, mbz, mb.step_x, mb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else if (d0 > 0 && d1 > 0)
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, mbx, mbz, mb.step_x, mb.step_z);
+    else if (d0 == 0 && d1 == 0 && mb_first)
+        set_rows(st, first, last, mbx, mbz, mb.step_x, mb.step_z, mbx, mbz, mb.step_x, mb.step_z);
+    else if (d0 == 0 && d1 == 0)
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else if (mb_first)
+        set_rows_crossing(st, first, last, mbx, mbz, mb.step_x, mb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else
+        set_rows_crossing(st, first, last, tbx, tbz, tb.step_x, tb.step_z, mbx, mbz, mb.step_x, mb.step_z);
+}
+
 // A face whose vertices are all within the direct limits, from its vertex indices: its span
 // table rows straight from the vertices, with the content the edge walk gives, then its rows
 // filled. The vertices are sorted by row into top, middle and bottom; the rows above the middle
@@ -326,11 +409,6 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
                                                 const RenderState::ProjectedVertex& v1,
                                                 const RenderState::ProjectedVertex& v2, uint8_t* target)
 {
-    // A corner: its projected position and depth, and the walk order of the edge opposite it
-    // (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1 opposite 2 and first).
-    struct Corner {
-        int32_t x, y, z, opposite;
-    };
     Corner t{v0.x, v0.y, v0.z, 1};
     Corner m{v1.x, v1.y, v1.z, 2};
     Corner b{v2.x, v2.y, v2.z, 0};
@@ -341,70 +419,16 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
         if (m.y < t.y) std::swap(t, m);
     }
     if (t.y > frame_height - 1 || b.y < 0) return;  // wholly above or below the screen
-    const int32_t xt = t.x * 65536, xm = m.x * 65536;
-    int32_t tb_sx, tb_sz;  // top-bottom, walked m.opposite-th; t.y < b.y as the face has area
-    edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb_sx, tb_sz);
-    int32_t tm_sx = 0, tm_sz = 0, mb_sx = 0, mb_sz = 0;
+    // Top-bottom is walked m.opposite-th; t.y < b.y as the face has area.
+    Edge tb{t.x * 65536, t.z, 0, 0}, tm{t.x * 65536, t.z, 0, 0}, mb{m.x * 65536, m.z, 0, 0};
+    edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb.step_x, tb.step_z);
     if (t.y < m.y) {
-        edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm_sx, tm_sz);
-        // Above the middle row both edges leave the top corner, so their order is that of their
-        // steps; with equal steps they share x on every row and the one walked first gives both ends.
-        const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, frame_height - 1);
-        if (first <= last) {
-            const int32_t k = first - t.y;
-            const int32_t tmx = xt + k * tm_sx, tmz = t.z + k * tm_sz, tbx = xt + k * tb_sx, tbz = t.z + k * tb_sz;
-            if (tm_sx < tb_sx)
-                set_rows(st, first, last, tmx, tmz, tm_sx, tm_sz, tbx, tbz, tb_sx, tb_sz);
-            else if (tm_sx > tb_sx)
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tmx, tmz, tm_sx, tm_sz);
-            else if (b.opposite < m.opposite)  // top-middle walked first
-                set_rows(st, first, last, tmx, tmz, tm_sx, tm_sz, tmx, tmz, tm_sx, tm_sz);
-            else
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tbx, tbz, tb_sx, tb_sz);
-        }
+        edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm.step_x, tm.step_z);
+        set_rows_above(st, t, m, b, tm, tb);
     }
-    if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb_sx, mb_sz);
-    if (m.y >= 0 && m.y < frame_height) {
-        // The middle row: top-bottom passes, top-middle ends, middle-bottom starts. The left end
-        // is the least x, of equal ones the edge walked first; the right end likewise the greatest.
-        const int32_t k = m.y - t.y;
-        int32_t lx = xt + k * tb_sx, lz = t.z + k * tb_sz, lo = m.opposite;
-        int32_t rx = lx, rz = lz, ro = lo;
-        auto take = [&](int32_t x, int32_t z, int32_t order) {
-            if (x < lx || (x == lx && order < lo)) lx = x, lz = z, lo = order;
-            if (x > rx || (x == rx && order < ro)) rx = x, rz = z, ro = order;
-        };
-        if (t.y < m.y) take(xt + k * tm_sx, t.z + k * tm_sz, b.opposite);
-        if (m.y < b.y) take(xm, m.z, t.opposite);
-        st.span_left_x[m.y] = lx;
-        st.span_left_z[m.y] = lz;
-        st.span_right_x[m.y] = rx;
-        st.span_right_z[m.y] = rz;
-    }
-    if (m.y < b.y) {
-        // Below the middle row the edges start apart and may cross near the bottom (their steps
-        // are rounded): their x difference is linear in the row, so one sign at both ends holds
-        // throughout, and zero at both ends is zero throughout.
-        const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, frame_height - 1);
-        if (first <= last) {
-            const int32_t km = first - m.y, kt = first - t.y, n = last - first;
-            const int32_t mbx = xm + km * mb_sx, mbz = m.z + km * mb_sz, tbx = xt + kt * tb_sx, tbz = t.z + kt * tb_sz;
-            const int32_t d0 = mbx - tbx, d1 = d0 + n * (mb_sx - tb_sx);
-            const bool mb_first = t.opposite < m.opposite;
-            if (d0 < 0 && d1 < 0)
-                set_rows(st, first, last, mbx, mbz, mb_sx, mb_sz, tbx, tbz, tb_sx, tb_sz);
-            else if (d0 > 0 && d1 > 0)
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
-            else if (d0 == 0 && d1 == 0 && mb_first)
-                set_rows(st, first, last, mbx, mbz, mb_sx, mb_sz, mbx, mbz, mb_sx, mb_sz);
-            else if (d0 == 0 && d1 == 0)
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tbx, tbz, tb_sx, tb_sz);
-            else if (mb_first)
-                set_rows_crossing(st, first, last, mbx, mbz, mb_sx, mb_sz, tbx, tbz, tb_sx, tb_sz);
-            else
-                set_rows_crossing(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
-        }
-    }
+    if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb.step_x, mb.step_z);
+    if (m.y >= 0 && m.y < frame_height) set_middle_row(st, t, m, b, tm, tb);
+    if (m.y < b.y) set_rows_below(st, t, m, b, mb, tb);
     const int32_t top = std::max(t.y, 0), bottom = std::min(b.y, frame_height - 1);
     // Without clipping every edge position lies between its ends' x, so no row needs cutting.
     if (target == nullptr)
