@@ -5,7 +5,8 @@ morlavex_test(test_kernels
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_mesh_render.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_shape_triangles.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_panorama_mask.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_palette_blend.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_palette_blend.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_frame_passes.cpp)
 
 # The cross-compiled ARM benchmarks, built and run on a short sequence (skipped without the
 # cross compiler and qemu-user). Needs the generated assets, and the host build of the frame
