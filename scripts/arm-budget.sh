@@ -5,7 +5,8 @@
 # Usage: scripts/arm-budget.sh [STEP_MS] [LAST_POSITION] [AUDIO_BUFFERS]
 #   STEP_MS: milliseconds between measured frames (default 20, every frame at 50 fps); LAST_POSITION: the last music
 #   position drawn (default 2999); AUDIO_BUFFERS: 2048-sample buffers of sound (default 4600, the
-#   whole song). Exits 1 when a frame is above 3,000,000 estimated cycles, the sound's busiest
+#   whole song). Exits 1 when a frame is above 3,000,000 estimated cycles (MORLAVEX_ARM_CYCLE_BUDGET
+#   sets another ceiling), the sound's busiest
 #   second above 5 per cent of 200 MHz, or the engine's own code holds an instruction the ARMv4T
 #   lacks, unless MORLAVEX_ARM_ENFORCE=0 (report only); and always when a frame of the ARM build
 #   differs from the host build's (the ARM-only code paths, such as the multiple stores, are
@@ -55,12 +56,13 @@ objects=$(find "$out/CMakeFiles/frame_budget.dir" "$out/CMakeFiles/audio_budget.
 v5_engine=$(arm-linux-gnueabi-objdump -d --no-show-raw-insn $objects | grep -cE "$v5_pattern" || true)
 
 # Marker 1 closes start-up; marker k+1 closes frame (or buffer) k.
+MORLAVEX_ARM_CYCLE_BUDGET=${MORLAVEX_ARM_CYCLE_BUDGET:-3000000} \
 MORLAVEX_ARM_ENFORCE=${MORLAVEX_ARM_ENFORCE:-1} python3 - "$out/frames.txt" "$out/icount.log" "$out/audio.txt" \
     "$out/icount-audio.log" "$v5_engine" <<'PY'
 import os, re, sys, statistics, collections
 
 frame_cycles = 4_000_000          # one frame at 50 fps on a 200 MHz core
-cycle_budget = 3_000_000          # what a frame may take, presentation included
+cycle_budget = int(os.environ["MORLAVEX_ARM_CYCLE_BUDGET"])  # what a frame may take, presentation included
 sound_budget = 0.05 * 200e6       # the sound's cycles per second
 
 def counts(log, n):
