@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/bursts.h"
 #include "base/reciprocal.h"
 #include "base/wrapping.h"
 #include "render3d/matrix.h"
@@ -83,19 +84,76 @@ void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, 
     }
 }
 
+// Widens row y's columns written since the last clear to take in xl .. xr.
+inline void note_drawn(RenderState& st, std::ptrdiff_t y, int32_t xl, int32_t xr)
+{
+    if (xl < st.drawn_left[y]) st.drawn_left[y] = static_cast<int16_t>(xl);
+    if (xr >= st.drawn_right[y]) st.drawn_right[y] = static_cast<int16_t>(xr + 1);
+}
+
+// One pixel of a pass of the fast fill, k pixels from the pointers: where z is nearer than the
+// ZBuffer's depth, the depth and (with Pixels) its shade are stored; z then steps on.
+// On ARM the depths-only form keeps the ZBuffer's depth of the pixel in ahead, loaded while the
+// pixel before was tested, so the compare never waits on its load: four cycles a pixel instead of
+// five. (The last pixel of a row loads the entry after it, which is unused; the buffer is
+// followed by the rest of the renderer's state, so the load stays within it.)
+template <int32_t K, bool Pixels>
+inline __attribute__((always_inline)) void pass_pixel(int32_t* zp, uint8_t* op, int32_t& z, int32_t step,
+                                                      const uint8_t* shades, [[maybe_unused]] int32_t& ahead)
+{
+#if defined(__arm__) && !defined(__thumb__)
+    if constexpr (!Pixels) {
+        asm volatile("cmp %[ahead], %[z]\n\t"
+                     "strlt %[z], [%[zp], %[zo]]\n\t"
+                     "ldr %[ahead], [%[zp], %[zn]]\n\t"
+                     "add %[z], %[z], %[step]"
+                     : [ahead] "+r"(ahead), [z] "+r"(z)
+                     : [zp] "r"(zp), [zo] "n"(4 * K), [zn] "n"(4 * K + 4), [step] "r"(step)
+                     : "cc", "memory");
+        return;
+    }
+    if constexpr (Pixels) {
+        // Ordered for the ARM9 pipeline, where an instruction that uses a load's result at once
+        // waits a cycle (two for a byte): the shade index is formed while the depth arrives, and
+        // the depth store and the step stand between the shade's load and its store. Seven
+        // cycles a pixel instead of ten.
+        int32_t depth;
+        uint32_t shade;
+        asm volatile("ldr %[depth], [%[zp], %[zo]]\n\t"
+            "rsb %[shade], %[z], #0\n\t"
+            "cmp %[depth], %[z]\n\t"
+            "ldrltb %[shade], [%[shades], %[shade], lsr #10]\n\t"
+            "strlt %[z], [%[zp], %[zo]]\n\t"
+            "add %[z], %[z], %[step]\n\t"
+            "strltb %[shade], [%[op], %[oo]]"
+            : [depth] "=&r"(depth), [shade] "=&r"(shade), [z] "+r"(z)
+            : [zp] "r"(zp), [op] "r"(op), [zo] "n"(4 * K), [oo] "n"(K), [shades] "r"(shades), [step] "r"(step)
+            : "cc", "memory");
+        return;
+    }
+#endif
+    if (z > zp[K]) {
+        if constexpr (Pixels) op[K] = shades[(0u - static_cast<uint32_t>(z)) >> 10];
+        zp[K] = z;
+    }
+    z += step;
+}
+
 // The fast row fill of faces taken directly (depths -2^22 < z < 0): rows top .. bottom from the
 // span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
 // the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
 // exact through the rounded-up reciprocal; a one-pixel span never uses its step, so it takes the same path
 // with step 0. The pixels go in passes of sixteen, the first pass taking 1 to 16 of them by
 // entering the run part-way, with the pointers on the pass's last pixel so the offsets are fixed.
-template <bool Clip>
-__attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer,
+// Without Pixels only the depths are written (target unused).
+template <bool Clip, bool Pixels>
+__attribute__((noinline)) void fill_rows_fast(RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer,
                                               uint8_t* target)
 {
     const uint8_t* const shades = st.depth_shades;
     int32_t* zrow = zbuffer + top * frame_width;
-    uint8_t* orow = target + top * frame_width;
+    constexpr int32_t pixel_step = Pixels ? 1 : 0;  // no pointer arithmetic on a null target
+    uint8_t* orow = target + pixel_step * top * frame_width;
     const uint32_t* const inverse_of_last = base::reciprocals_up.data() + 1;  // indexed by width - 1
     const int32_t* left_x = st.span_left_x.data() + top;
     const int32_t* const end = st.span_left_x.data() + bottom + 1;
@@ -103,7 +161,7 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
     const std::ptrdiff_t right_x = st.span_right_x.data() - st.span_left_x.data();
     const std::ptrdiff_t left_z = st.span_left_z.data() - st.span_left_x.data();
     const std::ptrdiff_t right_z = st.span_right_z.data() - st.span_left_x.data();
-    for (; left_x != end; ++left_x, zrow += frame_width, orow += frame_width) {
+    for (; left_x != end; ++left_x, zrow += frame_width, orow += pixel_step * frame_width) {
         const int32_t lx = *left_x;
         const int32_t rx = left_x[right_x];
         int32_t xl, xr;
@@ -116,21 +174,16 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
             xr = rx >> 16;
         }
         const uint32_t last = static_cast<uint32_t>(xr - xl);  // lx <= rx, so xl <= xr
+        note_drawn(st, left_x - st.span_left_x.data(), xl, xr);
         int32_t z = left_x[left_z];
         // The step rounds toward zero, as the division operator does.
         const int32_t step = base::divide_signed_small_numerator(left_x[right_z] - z, inverse_of_last[last]);
         const uint32_t lead = last & 15;  // the first pass has lead + 1 pixels
         uint32_t passes = last >> 4;      // further passes of sixteen
         int32_t* __restrict zp = zrow + xl + lead;  // the first pass's last pixel
-        uint8_t* __restrict op = orow + xl + lead;
-#define MORLAVEX_MESH_PIXEL(k)                                        \
-    do {                                                              \
-        if (z > zp[k]) {                                              \
-            op[k] = shades[(0u - static_cast<uint32_t>(z)) >> 10];    \
-            zp[k] = z;                                                \
-        }                                                             \
-        z += step;                                                    \
-    } while (0)
+        uint8_t* __restrict op = orow + pixel_step * (xl + lead);
+        int32_t ahead = zp[-static_cast<int32_t>(lead)];  // the first pixel's depth
+#define MORLAVEX_MESH_PIXEL(k) pass_pixel<k, Pixels>(zp, op, z, step, shades, ahead)
         switch (lead) {
             case 15:
                 do {
@@ -153,7 +206,7 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
                     case 0: MORLAVEX_MESH_PIXEL(0);
                     if (passes-- == 0) break;
                     zp += 16;
-                    op += 16;
+                    op += pixel_step * 16;
                 } while (true);
                 break;
             default: __builtin_unreachable();
@@ -163,6 +216,7 @@ __attribute__((noinline)) void fill_rows_fast(const RenderState& st, int32_t top
 }
 
 // Fills one row from the span table: the plain fill for faces the direct walk does not take.
+// A null target takes the depths only.
 void fill_row(RenderState& st, int32_t y, uint8_t* target, const uint8_t* shade)
 {
     int32_t left = st.span_left_x[y];
@@ -173,14 +227,15 @@ void fill_row(RenderState& st, int32_t y, uint8_t* target, const uint8_t* shade)
     const int32_t xl = left / 65536;
     const int32_t xr = right / 65536;
     if (xr < xl) return;
+    note_drawn(st, y, xl, xr);
     const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
     // The depth starts at the left end's own depth even when the span was clipped at column 0.
     int32_t z = st.span_left_z[y];
     int32_t* depth = st.zbuffer.data() + y * frame_width + xl;
-    uint8_t* pixels = target + y * frame_width + xl;
-    for (int32_t n = xr - xl + 1; n > 0; --n, ++depth, ++pixels) {
+    uint8_t* pixels = target ? target + y * frame_width + xl : nullptr;
+    for (int32_t n = xr - xl + 1; n > 0; --n, ++depth, pixels += target ? 1 : 0) {
         if (z > *depth) {
-            *pixels = shade[(0u - static_cast<uint32_t>(z)) << 14 >> 24];  // ((-z) >> 10) & 255
+            if (target) *pixels = shade[(0u - static_cast<uint32_t>(z)) << 14 >> 24];  // ((-z) >> 10) & 255
             *depth = z;
         }
         z = wadd(z, step);
@@ -260,6 +315,89 @@ __attribute__((noinline)) void set_rows_crossing(RenderState& st, int32_t first,
     }
 }
 
+// A corner of a face drawn directly: its projected position and depth, and the walk order of the
+// edge opposite it (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1
+// opposite 2 and first).
+struct Corner {
+    int32_t x, y, z, opposite;
+};
+
+// An edge of a face drawn directly: its 16.16 x and depth on its upper corner's row, and its
+// steps per row.
+struct Edge {
+    int32_t x, z, step_x, step_z;
+};
+
+// Span table rows above the middle corner's row (on screen), between the edges top-middle (tm)
+// and top-bottom (tb), which both leave the top corner t: their order is that of their steps;
+// with equal steps they share x on every row and the one walked first gives both ends.
+inline void set_rows_above(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& tm,
+                           const Edge& tb)
+{
+    const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, frame_height - 1);
+    if (first > last) return;
+    const int32_t k = first - t.y;
+    const int32_t tmx = tm.x + k * tm.step_x, tmz = tm.z + k * tm.step_z;
+    const int32_t tbx = tb.x + k * tb.step_x, tbz = tb.z + k * tb.step_z;
+    if (tm.step_x < tb.step_x)
+        set_rows(st, first, last, tmx, tmz, tm.step_x, tm.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else if (tm.step_x > tb.step_x)
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tmx, tmz, tm.step_x, tm.step_z);
+    else if (b.opposite < m.opposite)  // top-middle walked first
+        set_rows(st, first, last, tmx, tmz, tm.step_x, tm.step_z, tmx, tmz, tm.step_x, tm.step_z);
+    else
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+}
+
+// The middle corner's row (on screen): top-bottom passes, top-middle ends, middle-bottom starts.
+// The left end is the least x, of equal ones the edge walked first; the right end likewise the
+// greatest.
+inline void set_middle_row(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& tm,
+                           const Edge& tb)
+{
+    const int32_t k = m.y - t.y;
+    int32_t lx = tb.x + k * tb.step_x, lz = tb.z + k * tb.step_z, lo = m.opposite;
+    int32_t rx = lx, rz = lz, ro = lo;
+    auto take = [&](int32_t x, int32_t z, int32_t order) {
+        if (x < lx || (x == lx && order < lo)) lx = x, lz = z, lo = order;
+        if (x > rx || (x == rx && order < ro)) rx = x, rz = z, ro = order;
+    };
+    if (t.y < m.y) take(tm.x + k * tm.step_x, tm.z + k * tm.step_z, b.opposite);
+    if (m.y < b.y) take(m.x * 65536, m.z, t.opposite);
+    st.span_left_x[m.y] = lx;
+    st.span_left_z[m.y] = lz;
+    st.span_right_x[m.y] = rx;
+    st.span_right_z[m.y] = rz;
+}
+
+// Span table rows below the middle corner's row (on screen), between the edges middle-bottom (mb)
+// and top-bottom (tb). They start apart and may cross near the bottom (their steps are rounded):
+// their x difference is linear in the row, so one sign at both ends holds throughout, and zero at
+// both ends is zero throughout.
+inline void set_rows_below(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& mb,
+                           const Edge& tb)
+{
+    const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, frame_height - 1);
+    if (first > last) return;
+    const int32_t km = first - m.y, kt = first - t.y, n = last - first;
+    const int32_t mbx = mb.x + km * mb.step_x, mbz = mb.z + km * mb.step_z;
+    const int32_t tbx = tb.x + kt * tb.step_x, tbz = tb.z + kt * tb.step_z;
+    const int32_t d0 = mbx - tbx, d1 = d0 + n * (mb.step_x - tb.step_x);
+    const bool mb_first = t.opposite < m.opposite;
+    if (d0 < 0 && d1 < 0)
+        set_rows(st, first, last, mbx, mbz, mb.step_x, mb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else if (d0 > 0 && d1 > 0)
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, mbx, mbz, mb.step_x, mb.step_z);
+    else if (d0 == 0 && d1 == 0 && mb_first)
+        set_rows(st, first, last, mbx, mbz, mb.step_x, mb.step_z, mbx, mbz, mb.step_x, mb.step_z);
+    else if (d0 == 0 && d1 == 0)
+        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else if (mb_first)
+        set_rows_crossing(st, first, last, mbx, mbz, mb.step_x, mb.step_z, tbx, tbz, tb.step_x, tb.step_z);
+    else
+        set_rows_crossing(st, first, last, tbx, tbz, tb.step_x, tb.step_z, mbx, mbz, mb.step_x, mb.step_z);
+}
+
 // A face whose vertices are all within the direct limits, from its vertex indices: its span
 // table rows straight from the vertices, with the content the edge walk gives, then its rows
 // filled. The vertices are sorted by row into top, middle and bottom; the rows above the middle
@@ -271,11 +409,6 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
                                                 const RenderState::ProjectedVertex& v1,
                                                 const RenderState::ProjectedVertex& v2, uint8_t* target)
 {
-    // A corner: its projected position and depth, and the walk order of the edge opposite it
-    // (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1 opposite 2 and first).
-    struct Corner {
-        int32_t x, y, z, opposite;
-    };
     Corner t{v0.x, v0.y, v0.z, 1};
     Corner m{v1.x, v1.y, v1.z, 2};
     Corner b{v2.x, v2.y, v2.z, 0};
@@ -286,75 +419,24 @@ __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderSta
         if (m.y < t.y) std::swap(t, m);
     }
     if (t.y > frame_height - 1 || b.y < 0) return;  // wholly above or below the screen
-    const int32_t xt = t.x * 65536, xm = m.x * 65536;
-    int32_t tb_sx, tb_sz;  // top-bottom, walked m.opposite-th; t.y < b.y as the face has area
-    edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb_sx, tb_sz);
-    int32_t tm_sx = 0, tm_sz = 0, mb_sx = 0, mb_sz = 0;
+    // Top-bottom is walked m.opposite-th; t.y < b.y as the face has area.
+    Edge tb{t.x * 65536, t.z, 0, 0}, tm{t.x * 65536, t.z, 0, 0}, mb{m.x * 65536, m.z, 0, 0};
+    edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb.step_x, tb.step_z);
     if (t.y < m.y) {
-        edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm_sx, tm_sz);
-        // Above the middle row both edges leave the top corner, so their order is that of their
-        // steps; with equal steps they share x on every row and the one walked first gives both ends.
-        const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, frame_height - 1);
-        if (first <= last) {
-            const int32_t k = first - t.y;
-            const int32_t tmx = xt + k * tm_sx, tmz = t.z + k * tm_sz, tbx = xt + k * tb_sx, tbz = t.z + k * tb_sz;
-            if (tm_sx < tb_sx)
-                set_rows(st, first, last, tmx, tmz, tm_sx, tm_sz, tbx, tbz, tb_sx, tb_sz);
-            else if (tm_sx > tb_sx)
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tmx, tmz, tm_sx, tm_sz);
-            else if (b.opposite < m.opposite)  // top-middle walked first
-                set_rows(st, first, last, tmx, tmz, tm_sx, tm_sz, tmx, tmz, tm_sx, tm_sz);
-            else
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tbx, tbz, tb_sx, tb_sz);
-        }
+        edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm.step_x, tm.step_z);
+        set_rows_above(st, t, m, b, tm, tb);
     }
-    if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb_sx, mb_sz);
-    if (m.y >= 0 && m.y < frame_height) {
-        // The middle row: top-bottom passes, top-middle ends, middle-bottom starts. The left end
-        // is the least x, of equal ones the edge walked first; the right end likewise the greatest.
-        const int32_t k = m.y - t.y;
-        int32_t lx = xt + k * tb_sx, lz = t.z + k * tb_sz, lo = m.opposite;
-        int32_t rx = lx, rz = lz, ro = lo;
-        auto take = [&](int32_t x, int32_t z, int32_t order) {
-            if (x < lx || (x == lx && order < lo)) lx = x, lz = z, lo = order;
-            if (x > rx || (x == rx && order < ro)) rx = x, rz = z, ro = order;
-        };
-        if (t.y < m.y) take(xt + k * tm_sx, t.z + k * tm_sz, b.opposite);
-        if (m.y < b.y) take(xm, m.z, t.opposite);
-        st.span_left_x[m.y] = lx;
-        st.span_left_z[m.y] = lz;
-        st.span_right_x[m.y] = rx;
-        st.span_right_z[m.y] = rz;
-    }
-    if (m.y < b.y) {
-        // Below the middle row the edges start apart and may cross near the bottom (their steps
-        // are rounded): their x difference is linear in the row, so one sign at both ends holds
-        // throughout, and zero at both ends is zero throughout.
-        const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, frame_height - 1);
-        if (first <= last) {
-            const int32_t km = first - m.y, kt = first - t.y, n = last - first;
-            const int32_t mbx = xm + km * mb_sx, mbz = m.z + km * mb_sz, tbx = xt + kt * tb_sx, tbz = t.z + kt * tb_sz;
-            const int32_t d0 = mbx - tbx, d1 = d0 + n * (mb_sx - tb_sx);
-            const bool mb_first = t.opposite < m.opposite;
-            if (d0 < 0 && d1 < 0)
-                set_rows(st, first, last, mbx, mbz, mb_sx, mb_sz, tbx, tbz, tb_sx, tb_sz);
-            else if (d0 > 0 && d1 > 0)
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
-            else if (d0 == 0 && d1 == 0 && mb_first)
-                set_rows(st, first, last, mbx, mbz, mb_sx, mb_sz, mbx, mbz, mb_sx, mb_sz);
-            else if (d0 == 0 && d1 == 0)
-                set_rows(st, first, last, tbx, tbz, tb_sx, tb_sz, tbx, tbz, tb_sx, tb_sz);
-            else if (mb_first)
-                set_rows_crossing(st, first, last, mbx, mbz, mb_sx, mb_sz, tbx, tbz, tb_sx, tb_sz);
-            else
-                set_rows_crossing(st, first, last, tbx, tbz, tb_sx, tb_sz, mbx, mbz, mb_sx, mb_sz);
-        }
-    }
+    if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb.step_x, mb.step_z);
+    if (m.y >= 0 && m.y < frame_height) set_middle_row(st, t, m, b, tm, tb);
+    if (m.y < b.y) set_rows_below(st, t, m, b, mb, tb);
     const int32_t top = std::max(t.y, 0), bottom = std::min(b.y, frame_height - 1);
-    if (clip)
-        fill_rows_fast<true>(st, top, bottom, st.zbuffer.data(), target);
-    else  // every edge position lies between its ends' x, so no row needs cutting at the sides
-        fill_rows_fast<false>(st, top, bottom, st.zbuffer.data(), target);
+    // Without clipping every edge position lies between its ends' x, so no row needs cutting.
+    if (target == nullptr)
+        clip ? fill_rows_fast<true, false>(st, top, bottom, st.zbuffer.data(), target)
+             : fill_rows_fast<false, false>(st, top, bottom, st.zbuffer.data(), target);
+    else
+        clip ? fill_rows_fast<true, true>(st, top, bottom, st.zbuffer.data(), target)
+             : fill_rows_fast<false, true>(st, top, bottom, st.zbuffer.data(), target);
 }
 
 // The faces of a mesh whose vertices are all within the direct limits (so all valid).
@@ -421,32 +503,52 @@ Mesh mesh_view(std::span<const uint8_t> record)
     return mesh;
 }
 
-void zbuffer_clear()
+namespace {
+
+// Far depths into the columns of each row written since the last clear, by whole cache lines of
+// eight entries (the buffer is 32-byte aligned and a row is 40 lines), each line one burst; the
+// rows then hold nothing drawn.
+void clear_drawn_rows(RenderState& st)
 {
-    // Two entries per store: on ARM a 64-bit store of a register pair (the buffer is 8-byte
-    // aligned for it), eight to a loop pass.
-    using pair = uint64_t __attribute__((may_alias, aligned(8)));
-    const uint32_t far = static_cast<uint32_t>(zbuffer_far);
-    const uint64_t two = (static_cast<uint64_t>(far) << 32) | far;
-    static_assert(frame_width * frame_height % 16 == 0);
-    pair* p = reinterpret_cast<pair*>(render_state.zbuffer.data());
-    pair* const end = p + render_state.zbuffer.size() / 2;
-    for (; p != end; p += 8) {
-#pragma GCC unroll 8
-        for (int32_t i = 0; i < 8; ++i) p[i] = two;
+    constexpr int32_t line = base::burst_bytes / 4;
+    int32_t* row = st.zbuffer.data();
+    for (int32_t y = 0; y < frame_height; ++y, row += frame_width) {
+        const int32_t left = st.drawn_left[y], right = st.drawn_right[y];
+        if (left >= right) continue;
+        const int32_t first = left / line * line;
+        base::fill_bursts(row + first, static_cast<uint32_t>(zbuffer_far),
+                          static_cast<uint32_t>((right - first + line - 1) / line));
+        st.drawn_left[y] = frame_width;
+        st.drawn_right[y] = 0;
     }
 }
 
-void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+}  // namespace
+
+void zbuffer_clear()
+{
+    RenderState& st = render_state;
+    st.drawn_left.fill(0);
+    st.drawn_right.fill(frame_width);
+    clear_drawn_rows(st);
+}
+
+void zbuffer_clear_drawn() { clear_drawn_rows(render_state); }
+
+namespace {
+
+// Draws the mesh's depths and, with a target, its pixels (shade is then its ShadeTable); through
+// the direct walk when every vertex allows it and allow_direct says so.
+void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_direct = true)
 {
     RenderState& st = render_state;
     const int32_t n = mesh.vertex_count;
-    if (n < 0 || n > max_mesh_vertices || target.size() < frame_width * frame_height) return;
+    if (n < 0 || n > max_mesh_vertices) return;
     const FixedMatrix& m = st.current_matrix;
 
     // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
     // every face using that vertex is skipped, instead of dividing by zero.
-    bool direct = true;
+    bool direct = allow_direct;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t x = mesh.vertices[3 * i];
         const int32_t y = mesh.vertices[3 * i + 1];
@@ -470,14 +572,30 @@ void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
     }
 
     if (direct) {
-        if (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade.data(), 256) != 0) {
-            for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade.data(), 256);
+        if (target && (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade, 256) != 0)) {
+            for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade, 256);
             st.depth_shades = st.depth_shade.data();
         }
-        draw_faces_direct(st, mesh, target.data());
+        draw_faces_direct(st, mesh, target);
     } else {
-        draw_faces_walking_edges(st, mesh, target.data(), shade.data());
+        draw_faces_walking_edges(st, mesh, target, shade);
     }
+}
+
+}  // namespace
+
+void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+{
+    if (target.size() < frame_width * frame_height) return;
+    render(mesh, target.data(), shade.data());
+}
+
+void mesh_render_depths(const Mesh& mesh) { render(mesh, nullptr, nullptr); }
+
+void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+{
+    if (target.size() < frame_width * frame_height) return;
+    render(mesh, target.data(), shade.data(), false);
 }
 
 void render3d_reset()

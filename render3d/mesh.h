@@ -31,10 +31,23 @@ Mesh mesh_view(std::span<const uint8_t> record);
 // 256 palette indices, one per depth slice of 1/64 unit.
 using ShadeTable = std::span<const uint8_t, 256>;
 
+// A row table of one value.
+constexpr std::array<int16_t, frame_height> make_rows(int16_t v)
+{
+    std::array<int16_t, frame_height> rows{};
+    for (int16_t& r : rows) r = v;
+    return rows;
+}
+
 // The renderer's state; single global instance.
 struct RenderState {
     FixedMatrix current_matrix = identity_matrix;
-    alignas(8) std::array<int32_t, frame_width * frame_height> zbuffer{};  // cleared in pairs
+    alignas(32) std::array<int32_t, frame_width * frame_height> zbuffer{};  // cleared by cache lines
+    // Per row, the columns drawn_left .. drawn_right - 1 hold every ZBuffer entry mesh_render has
+    // written since the last clear (none when left >= right). The whole row until the buffer is
+    // first cleared, since it does not start out far.
+    std::array<int16_t, frame_height> drawn_left{};
+    std::array<int16_t, frame_height> drawn_right = make_rows(frame_width);
     // Transformed and projected vertices: screen x, screen y, depth z', one record per vertex
     // so that a face reaches each of its corners through one address.
     struct ProjectedVertex {
@@ -57,12 +70,26 @@ extern RenderState render_state;
 // Every ZBuffer entry = zbuffer_far.
 void zbuffer_clear();
 
+// The same for a ZBuffer that only mesh_render has written since the last clear (as in the
+// scenes): only the columns it drew into are cleared, row by row.
+void zbuffer_clear_drawn();
+
 // Draws the mesh through current_matrix into the 320x200 target (at least 64000 bytes): transform,
 // projection (focal length 600, centre (160, 100)), back-face test, span table, depth-tested fill.
 // Writes only pixels whose depth is strictly nearer than the ZBuffer's, with shade[((-z) >> 10) & 255].
 // Faces with a vertex at depth 0 or an index outside the mesh are skipped; a mesh of more than
 // 1000 vertices is not drawn at all.
 void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
+
+// mesh_render through the edge walk and the plain row fill, the form meshes outside the direct
+// walk's limits take, whatever the mesh: the reference the direct walk is held to.
+void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
+
+// Draws only the mesh's depths into the ZBuffer, as mesh_render leaves them. Since every pixel
+// mesh_render writes is the shade of the depth it writes, a frame drawn that way over a picture
+// is, pixel for pixel, shade[((-z) >> 10) & 255] where the ZBuffer entry z is nearer than
+// zbuffer_far and the picture elsewhere: a pass over the picture can lay the meshes itself.
+void mesh_render_depths(const Mesh& mesh);
 
 // The matrix back to the identity, the ZBuffer cleared and the scratch tables zeroed.
 void render3d_reset();

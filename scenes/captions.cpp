@@ -147,23 +147,26 @@ void box_blur_vertical(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_t 
         blur_line(src + src_x + k + src_y * stride, dst + dst_x + k + dst_y * stride, stride, rows, radius, t, rows);
 }
 
-void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int32_t caption, int32_t x, int32_t y,
-                  int32_t radius)
-{
-    if (radius < 1) radius = 1;
-    if (caption < 0 || caption >= caption_strip_count) return;
-    if (strips.size() < static_cast<size_t>(caption_strip_count * caption_strip_bytes)) return;
+namespace {
 
-    const uint8_t* strip = strips.data() + caption * caption_strip_bytes;
-    // The filter is horizontal, so a blank strip row stays blank and adds nothing: such rows are
-    // neither blurred nor drawn. Only padded columns 0 to 319 reach the frame, so only those are
-    // filtered.
+// Per strip row, what the filter left for the frame: nothing (a blank row, or one off the frame),
+// or blurred columns [out_begin, out_end) outside which the blurred row is 0 (word boundaries, so
+// that the adding keeps to whole words).
+struct CaptionRows {
+    bool blank[caption_strip_height];
+    int32_t out_begin[caption_strip_height], out_end[caption_strip_height];
+};
+
+// Pads and filters the rows of a strip that reach the frame at row y into the blur buffer. The
+// filter is horizontal, so a blank strip row stays blank and adds nothing: such rows are neither
+// blurred nor drawn. Only padded columns 0 to 319 reach the frame, so only those are filtered.
+void filter_caption_rows(const uint8_t* strip, int32_t y, int32_t radius, CaptionRows& rows)
+{
     uint8_t* padded = radius == 1 ? state.blur_buffer : state.pad_buffer;
     const int32_t* t = state.division_table[table_radius(radius)];
-    bool blank[caption_strip_height];
-    // Per row, the blurred columns [out_begin, out_end) outside which the blurred row is 0 (word
-    // boundaries, so that the adding below keeps to whole words).
-    int32_t out_begin[caption_strip_height], out_end[caption_strip_height];
+    bool* const blank = rows.blank;
+    int32_t* const out_begin = rows.out_begin;
+    int32_t* const out_end = rows.out_end;
     for (int32_t j = 0; j < caption_strip_height; ++j) {
         // Rows off the frame are never drawn, so they are not filtered either.
         if (y + j < 0 || y + j >= base::frame_height) {
@@ -218,8 +221,16 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
         out_end[j] = hi4;
     }
 
-    // Padded columns 0 to 319 go to frame columns x to x + 319 of each row, unclipped, as the
-    // placement intends; only bytes that would fall outside the frame itself are dropped.
+}
+
+// Adds the filtered rows to the frame with saturation at 255: padded columns 0 to 319 go to frame
+// columns x to x + 319 of each row, unclipped, as the placement intends; only bytes that would
+// fall outside the frame itself are dropped.
+void add_caption_rows(std::span<uint8_t> frame, int32_t x, int32_t y, const CaptionRows& rows)
+{
+    const bool* const blank = rows.blank;
+    const int32_t* const out_begin = rows.out_begin;
+    const int32_t* const out_end = rows.out_end;
     const int32_t frame_size = static_cast<int32_t>(frame.size());
     for (int32_t j = 0; j < caption_strip_height; ++j) {
         const int32_t fy = y + j;
@@ -250,6 +261,19 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
         }
         for (; c < c_end; ++c) out[c] = static_cast<uint8_t>(std::min(out[c] + v[c], 255));
     }
+}
+
+}  // namespace
+
+void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int32_t caption, int32_t x, int32_t y,
+                  int32_t radius)
+{
+    if (radius < 1) radius = 1;
+    if (caption < 0 || caption >= caption_strip_count) return;
+    if (strips.size() < static_cast<size_t>(caption_strip_count * caption_strip_bytes)) return;
+    CaptionRows rows;
+    filter_caption_rows(strips.data() + caption * caption_strip_bytes, y, radius, rows);
+    add_caption_rows(frame, x, y, rows);
 }
 
 void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t y, int32_t radius)

@@ -133,7 +133,7 @@ void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t 
 
     const std::span<uint8_t, 256> shade = scratch.first<256>();
     gallery_shade_table(shade);
-    render3d::zbuffer_clear();
+    render3d::zbuffer_clear_drawn();
     for (int32_t j = 0; j < 5; ++j) {
         gallery_place_glyph(j, t, e);
         render3d::mesh_render(render3d::mesh_view({glyphs[j].record, glyphs[j].size}), work, shade);

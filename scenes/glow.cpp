@@ -168,61 +168,95 @@ void glow_apply(std::span<uint8_t> target, std::span<const uint8_t> source, int3
     glow_apply_within(target, source, level, GlowArea{0, 0, glow.width, glow.height});
 }
 
-void glow_apply_within(std::span<uint8_t> target, std::span<const uint8_t> source, int32_t level, GlowArea area)
-{
-    const int32_t width = glow.width;
-    const int32_t height = glow.height;
+namespace {
 
+// One glow pass: the frames it reads and stamps, their size, and the reach of each brightness.
+struct GlowPass {
+    const uint8_t* src;
+    uint8_t* dst;
+    int32_t width, height;
     // gain[v]: how far a sample of brightness v reaches, v scaled by level/255, capped at 255.
     // The product is 32-bit and wraps like the rest of the frame arithmetic. Gains of 3 or less
     // (negative ones included) stamp nothing and are kept as 0.
     uint8_t gain[256];
+};
+
+void fill_gains(GlowPass& pass, int32_t level)
+{
     for (int32_t v = 0; v < 256; ++v) {
         const int32_t vl = static_cast<int32_t>(static_cast<uint32_t>(v) * static_cast<uint32_t>(level));
         const int32_t g = vl > 65279 ? 255 : vl / 255;
-        gain[v] = static_cast<uint8_t>(g <= 3 ? 0 : g);
+        pass.gain[v] = static_cast<uint8_t>(g <= 3 ? 0 : g);
     }
+}
+
+// A sample whose stamp the frame cuts, or any sample of a frame without the whole-disc code:
+// kernel rows r_first .. r_end - 1 of the stamp whose top-left cell sits on (x - 3, y0).
+void stamp_clipped(const GlowPass& pass, int32_t x, int32_t y0, int32_t r_first, int32_t r_end)
+{
+    // Average of up to four source pixels: rows y0 and y0 + 3, columns x - 3 and x.
+    uint32_t sum = 0;
+    uint32_t count = 0;
+    for (int32_t y = y0; y <= y0 + 3; y += 3) {
+        if (y < 0) continue;
+        if (y >= pass.height) break;
+        const uint8_t* row = pass.src + static_cast<size_t>(y) * static_cast<size_t>(pass.width);
+        if (x - 3 >= 0) {
+            sum += row[x - 3];
+            ++count;
+        }
+        sum += row[x];  // x < width always
+        ++count;
+    }
+    if (count == 0) return;  // a sample that covers no pixel stamps nothing
+    const int32_t g = pass.gain[count == 1 ? sum : base::divide_unsigned_small(sum, count)];
+    if (g == 0) return;
+    const uint8_t* adds = glow.stamp_add[g].data();
+    const int32_t c_first = std::max(0, 3 - x);
+    const int32_t c_end = std::min(7, pass.width - (x - 3));
+    for (int32_t r = r_first; r < r_end; ++r) {
+        if (glow.row_nearest[r] >= g + 85) continue;  // the halo does not reach this row
+        uint8_t* out = pass.dst + static_cast<size_t>(y0 + r) * static_cast<size_t>(pass.width) + (x - 3);
+        const uint8_t* arow = adds + r * 7;
+        for (int32_t c = c_first; c < c_end; ++c) {
+            const int32_t a = arow[c];
+            if (a != 0) out[c] = static_cast<uint8_t>(std::min(255, out[c] + a));
+        }
+    }
+}
+
+// The samples of one row of stamps, columns x, x + 6, ... below x_end.
+void stamp_row(const GlowPass& pass, int32_t y0, int32_t x, int32_t x_end, int32_t r_first, int32_t r_end)
+{
+    if (glow.whole_discs && r_first == 0 && r_end == 7) {
+        // Rows of whole discs but at the frame's sides: four pixels to average.
+        const uint8_t* s0 = pass.src + y0 * frame_width;
+        const uint8_t* s1 = s0 + 3 * frame_width;
+        uint8_t* d0 = pass.dst + y0 * frame_width;
+        for (; x < 3 && x < x_end; x += 6) stamp_clipped(pass, x, y0, r_first, r_end);
+        const int32_t x_whole_end = std::min(x_end, frame_width - 3);
+        for (; x < x_whole_end; x += 6) {
+            const uint32_t sum = s0[x - 3] + s0[x] + s1[x - 3] + s1[x];
+            const uint32_t g = pass.gain[sum >> 2];
+            if (g == 0) continue;
+            disc_stamps[gain_tables.class_of[g]](d0 + (x - 3), gain_tables.ring_fade[g].data());
+        }
+    }
+    for (; x < x_end; x += 6) stamp_clipped(pass, x, y0, r_first, r_end);
+}
+
+}  // namespace
+
+void glow_apply_within(std::span<uint8_t> target, std::span<const uint8_t> source, int32_t level, GlowArea area)
+{
+    GlowPass pass{source.data(), target.data(), glow.width, glow.height, {}};
+    fill_gains(pass, level);
+    const int32_t width = pass.width;
+    const int32_t height = pass.height;
     if (height <= 0 || width <= 0) return;
     // Guard: the size set up must fit both buffers, or the stamps would reach past them.
     const size_t frame = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (target.size() < frame || source.size() < frame) return;
-
-    const uint8_t* src = source.data();
-    uint8_t* dst = target.data();
-
-
-    // A sample whose stamp the frame cuts, or any sample of a frame without the whole-disc code.
-    const auto clipped_sample = [&](int32_t x, int32_t y0, int32_t r_first, int32_t r_end) {
-        // Average of up to four source pixels: rows y0 and y0 + 3, columns x - 3 and x.
-        uint32_t sum = 0;
-        uint32_t count = 0;
-        for (int32_t y = y0; y <= y0 + 3; y += 3) {
-            if (y < 0) continue;
-            if (y >= height) break;
-            const uint8_t* row = src + static_cast<size_t>(y) * static_cast<size_t>(width);
-            if (x - 3 >= 0) {
-                sum += row[x - 3];
-                ++count;
-            }
-            sum += row[x];  // x < width always
-            ++count;
-        }
-        if (count == 0) return;  // a sample that covers no pixel stamps nothing
-        const int32_t g = gain[count == 1 ? sum : base::divide_unsigned_small(sum, count)];
-        if (g == 0) return;
-        const uint8_t* adds = glow.stamp_add[g].data();
-        const int32_t c_first = std::max(0, 3 - x);
-        const int32_t c_end = std::min(7, width - (x - 3));
-        for (int32_t r = r_first; r < r_end; ++r) {
-            if (glow.row_nearest[r] >= g + 85) continue;  // the halo does not reach this row
-            uint8_t* out = dst + static_cast<size_t>(y0 + r) * static_cast<size_t>(width) + (x - 3);
-            const uint8_t* arow = adds + r * 7;
-            for (int32_t c = c_first; c < c_end; ++c) {
-                const int32_t a = arow[c];
-                if (a != 0) out[c] = static_cast<uint8_t>(std::min(255, out[c] + a));
-            }
-        }
-    };
 
     // Stamps reaching no pixel of the area are left out: columns x - 3 .. x + 3, rows y0 .. y0 + 6.
     area.x0 = std::clamp(area.x0, 0, width);
@@ -241,22 +275,7 @@ void glow_apply_within(std::span<uint8_t> target, std::span<const uint8_t> sourc
         if (y0 + 7 > area.y0 && y0 < area.y1) {
             int32_t x = phase;
             while (x < x_low) x += 6;
-            const int32_t x_end = std::min(width, x_high + 1);
-            if (glow.whole_discs && r_first == 0 && r_end == 7) {
-                // Rows of whole discs but at the frame's sides: four pixels to average.
-                const uint8_t* s0 = src + y0 * frame_width;
-                const uint8_t* s1 = s0 + 3 * frame_width;
-                uint8_t* d0 = dst + y0 * frame_width;
-                for (; x < 3 && x < x_end; x += 6) clipped_sample(x, y0, r_first, r_end);
-                const int32_t x_whole_end = std::min(x_end, frame_width - 3);
-                for (; x < x_whole_end; x += 6) {
-                    const uint32_t sum = s0[x - 3] + s0[x] + s1[x - 3] + s1[x];
-                    const uint32_t g = gain[sum >> 2];
-                    if (g == 0) continue;
-                    disc_stamps[gain_tables.class_of[g]](d0 + (x - 3), gain_tables.ring_fade[g].data());
-                }
-            }
-            for (; x < x_end; x += 6) clipped_sample(x, y0, r_first, r_end);
+            stamp_row(pass, y0, x, std::min(width, x_high + 1), r_first, r_end);
         }
         if (y0 + 8 >= height) break;
         y0 += 5;

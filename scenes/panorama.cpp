@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/catalog.h"
+#include "base/bursts.h"
 #include "base/frame.h"
 #include "base/wrapping.h"
 #include "render3d/matrix.h"
@@ -78,30 +79,95 @@ bool panorama_mask_prepare(PanoramaMaskRuns& runs, const uint8_t* mask)
     return true;
 }
 
+namespace {
+
+// Row buffer of the composing pass: it stays in the data cache while a row is built, and goes to
+// the frame in 32-byte bursts.
+struct PanoramaState {
+    alignas(32) uint8_t row[width];
+};
+PanoramaState state;
+
+// The balls over columns a .. b - 1 of a row (a < b): where a ZBuffer entry is nearer than far,
+// the shade of its depth replaces the pixel. Not inlined, so that the loop over the mask's runs
+// keeps its few values in registers.
+__attribute__((noinline)) void lay_balls(uint8_t* row, const int32_t* z, int32_t a, int32_t b, const uint8_t* shade)
+{
+#pragma GCC unroll 4
+    for (int32_t x = a; x < b; ++x) {
+        const int32_t depth = z[x];
+        if (depth > render3d::zbuffer_far)
+            row[x] = shade[(0u - static_cast<uint32_t>(depth)) << 14 >> 24];  // ((-z) >> 10) & 255
+    }
+}
+
+// The mask over one row of pixels, from the mask's byte pos on, through the prepared runs. With
+// Balls, the balls are first laid (from z, within columns left .. right - 1) where the mask does
+// not shut the pixel anyway.
+template <bool Balls>
+void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, const int32_t* z, int32_t left,
+                      int32_t right, const uint8_t* shade)
+{
+    uint32_t i = runs.block_run[pos / panorama_run_block];
+    while (runs.start[i + 1] <= pos) ++i;
+    // Columns of the row from here on; each run ends where the next begins (or at the row's end).
+    const uint32_t* next_start = runs.start.data() + i + 1;
+    const uint8_t* kind = runs.kind.data() + i;
+    const uint8_t* const m = runs.mask + pos;
+    uint32_t x = 0;
+    do {
+        const uint32_t end = std::min(*next_start++ - pos, static_cast<uint32_t>(width));
+        const uint8_t k = *kind++;
+        if (k == 0) {
+            std::memset(row + x, 0, end - x);
+        } else {
+            if (Balls) {
+                const int32_t a = std::max(static_cast<int32_t>(x), left);
+                const int32_t b = std::min(static_cast<int32_t>(end), right);
+                if (a < b) lay_balls(row, z, a, b, shade);
+            }
+            // Every partial value lies in 1..254: the product alone decides the pixel.
+            if (k == 1)
+                for (uint32_t c = x; c < end; ++c) row[c] = static_cast<uint8_t>((row[c] * m[c]) >> 8);
+        }
+        x = end;
+    } while (x < static_cast<uint32_t>(width));
+}
+
+// The mask over one row of pixels, pixel by pixel.
+void mask_row(uint8_t* out, const uint8_t* m)
+{
+    for (int32_t x = 0; x < width; ++x) out[x] = m[x] == 255 ? out[x] : static_cast<uint8_t>((out[x] * m[x]) >> 8);
+}
+
+}  // namespace
+
 void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& runs, int32_t offset)
 {
-    const uint8_t* mask = runs.mask;
+    for (int32_t y = 0; y < drawn_rows; ++y)
+        row_through_runs<false>(work.data() + y * width, runs, static_cast<uint32_t>(y * panorama_width + offset),
+                                nullptr, 0, 0, nullptr);
+}
+
+void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
+                      int32_t mask_offset, std::span<const uint8_t, 256> shade)
+{
+    const render3d::RenderState& st = render3d::render_state;
+    const bool runs = panorama_mask_runs.mask == mask;
+    uint8_t* const row = state.row;
     for (int32_t y = 0; y < drawn_rows; ++y) {
-        uint32_t pos = static_cast<uint32_t>(y * panorama_width + offset);
-        const uint32_t end = pos + width;
-        uint8_t* out = work.data() + y * width;
-        uint32_t i = runs.block_run[pos / panorama_run_block];
-        while (runs.start[i + 1] <= pos) ++i;
-        while (pos < end) {
-            const uint32_t next = std::min(runs.start[i + 1], end);
-            const uint32_t n = next - pos;
-            if (runs.kind[i] == 0) {
-                std::memset(out, 0, n);
-            } else if (runs.kind[i] == 1) {
-                // Every value here lies in 1..254: the product alone decides the pixel.
-                const uint8_t* m = mask + pos;
-                for (uint32_t k = 0; k < n; ++k) out[k] = static_cast<uint8_t>((out[k] * m[k]) >> 8);
-            }
-            out += n;
-            pos = next;
-            ++i;
+        std::memcpy(row, image + y * panorama_width + image_offset, width);
+        const int32_t* z = st.zbuffer.data() + y * width;
+        const uint32_t pos = static_cast<uint32_t>(y * panorama_width + mask_offset);
+        if (runs) {
+            row_through_runs<true>(row, panorama_mask_runs, pos, z, st.drawn_left[y], st.drawn_right[y], shade.data());
+        } else {
+            lay_balls(row, z, st.drawn_left[y], st.drawn_right[y], shade.data());
+            mask_row(row, mask + pos);
         }
+        base::copy_bursts(work.data() + y * width, row, width / base::burst_bytes);
     }
+    base::fill_bursts(work.data() + drawn_rows * width, 0, width / base::burst_bytes);
 }
 
 void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t p, int32_t e)
@@ -135,24 +201,20 @@ void panorama_place_second_ball(int32_t e)
 
 void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
 {
-    panorama_copy(work, assets::panorama_image, wide_offset(e / 20));
-
-    render3d::zbuffer_clear();
+    render3d::zbuffer_clear_drawn();
     render3d::matrix_identity();
     const std::span<uint8_t, 256> shade = scratch.first<256>();
     panorama_shade_table(shade, p, e);
 
+    // The balls' depths first; the one pass over the frame then lays the image, the balls over it
+    // and the mask over both, as copying the image, drawing the balls and masking would.
     const render3d::Mesh ball = render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
     panorama_place_first_ball(e);
-    render3d::mesh_render(ball, work, shade);
+    render3d::mesh_render_depths(ball);
     panorama_place_second_ball(e);
-    render3d::mesh_render(ball, work, shade);
-
-    if (panorama_mask_runs.mask == assets::panorama_mask)
-        panorama_mask_pass_runs(work, panorama_mask_runs, wide_offset(e / 10));
-    else
-        panorama_mask_pass(work, assets::panorama_mask, wide_offset(e / 10));
-    std::memset(work.data() + drawn_rows * width, 0, width);
+    render3d::mesh_render_depths(ball);
+    panorama_compose(work, assets::panorama_image, wide_offset(e / 20), assets::panorama_mask, wide_offset(e / 10),
+                     shade);
 }
 
 }  // namespace scenes

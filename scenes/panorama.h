@@ -44,6 +44,15 @@ void panorama_reset();
 // The mask pass through prepared runs: the same pixels as panorama_mask_pass on runs.mask.
 void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& runs, int32_t offset);
 
+// The whole frame in one pass over its rows: row y (0 to 198) is the wide image's run from
+// image[y * 800 + image_offset], with shade[((-z) >> 10) & 255] wherever the ZBuffer holds a depth
+// z nearer than zbuffer_far within the rectangle mesh_render drew into, under the mask read from
+// mask[y * 800 + mask_offset] (through panorama_mask_runs when they describe this mask); row 199
+// is black. The same frame as panorama_copy, mesh_render of what mesh_render_depths drew, and
+// the mask pass.
+void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
+                      int32_t mask_offset, std::span<const uint8_t, 256> shade);
+
 // The balls' colours by depth slice: black up to 899, white up to 999, then 12 white entries
 // in every 192 sweeping one entry per 10 ms.
 void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t music_position, int32_t elapsed_ms);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/bursts.h"
 #include "base/bytes.h"
 #include "base/frame.h"
 #include "scenes/layer_terms.h"
@@ -18,6 +19,8 @@ constexpr int32_t pixels = base::frame_bytes;
 
 struct TwoLayerState {
     LayerTerms terms;
+    // One frame row, built in the data cache and stored in 32-byte bursts.
+    alignas(32) uint8_t row[base::frame_width];
 };
 TwoLayerState state;
 }  // namespace
@@ -84,17 +87,24 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
     // (~B - i) & 0xffff, so each texel address is one add and a shift folded into the load.
     const uint32_t a_high = k.dark_offset << 16;
     const uint32_t b_high = ~k.bright_offset << 16;
+    // Each row is built in a buffer that stays in the data cache and stored in 32-byte bursts
+    // (a byte store per pixel would take the write buffer one pixel at a time).
+    uint8_t* const row = state.row;
+    for (int32_t p0 = 0; p0 < pixels; p0 += base::frame_width) {
 #pragma GCC unroll 8
-    for (int32_t p = 0; p < pixels; ++p) {
-        const uint32_t i = texel[p];
-        if (i == 0xffff) {
-            w[p] = 0;
-            continue;
+        for (int32_t x = 0; x < base::frame_width; ++x) {
+            const int32_t p = p0 + x;
+            const uint32_t i = texel[p];
+            if (i == 0xffff) {
+                row[x] = 0;
+                continue;
+            }
+            const uint32_t i_high = i << 16;
+            const int32_t d = texture[(a_high + i_high) >> 16];
+            const int32_t br = texture[(b_high - i_high) >> 16];
+            row[x] = bright_row[br][(shade[p] >> 1) - dark_term[d]];
         }
-        const uint32_t i_high = i << 16;
-        const int32_t d = texture[(a_high + i_high) >> 16];
-        const int32_t br = texture[(b_high - i_high) >> 16];
-        w[p] = bright_row[br][(shade[p] >> 1) - dark_term[d]];
+        base::copy_bursts(w + p0, row, base::frame_width / base::burst_bytes);
     }
 }
 

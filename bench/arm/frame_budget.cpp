@@ -1,9 +1,15 @@
-// Frames of the whole demo, one getpid() marker after each, for counting instructions per frame.
+// Frames of the whole demo, each computed and presented into a 320x240 screen as the demo does it,
+// one getpid() marker after each, for counting instructions and cycles per frame.
 // Prints "window position" per frame on stdout; the instruction counter logs one line per marker.
+// With a third argument "hash" it also prints each presented screen's FNV-1a checksum, for
+// comparing the ARM build's frames with the host build's (built from this file as
+// bench_frame_budget); the checksum is then counted too, so budgets are measured without it.
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/engine.h"
@@ -11,6 +17,10 @@
 #include "core/timeline.h"
 
 namespace {
+
+// The screen the frames are presented into (static, like the frame buffers, so that its cache
+// footprint is the demo's own).
+alignas(16) std::array<uint8_t, base::screen_bytes> screen{};
 
 // The group of a frame: its scene window as "first-last_name", the gallery split where the glow
 // begins.
@@ -30,6 +40,13 @@ std::string window_label(int32_t p)
     return std::to_string(first) + "-" + std::to_string(last) + "_" + name;
 }
 
+uint32_t fnv1a(std::span<const uint8_t> bytes)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -38,6 +55,7 @@ int main(int argc, char** argv)
     // second and 6 ticks per row, 64 rows to an order.
     int32_t step_ms = argc > 1 ? std::atoi(argv[1]) : 20;
     int32_t last_position = argc > 2 ? std::atoi(argv[2]) : 2999;
+    const bool hash = argc > 3 && std::strcmp(argv[3], "hash") == 0;
     if (step_ms <= 0) step_ms = 20;
 
     core::engine_reset();
@@ -49,8 +67,12 @@ int main(int argc, char** argv)
         int64_t rows = elapsed * 9 / 1000;
         int32_t position = static_cast<int32_t>((rows / 64) * 100 + rows % 64);
         if (position > last_position) break;
-        core::frame_compute(position, static_cast<int32_t>(elapsed));
-        std::printf("%s %d\n", window_label(position).c_str(), position);
+        const std::span<const uint8_t> frame = core::frame_compute(position, static_cast<int32_t>(elapsed));
+        core::present_rows(screen, frame);
+        if (hash)
+            std::printf("%s %d %08x\n", window_label(position).c_str(), position, fnv1a(screen));
+        else
+            std::printf("%s %d\n", window_label(position).c_str(), position);
         getpid();
     }
     return 0;

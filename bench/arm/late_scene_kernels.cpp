@@ -8,6 +8,9 @@
 
 #include "assets/catalog.h"
 #include "core/engine.h"
+#include "core/frame.h"
+#include "render3d/matrix.h"
+#include "render3d/mesh.h"
 #include "scenes/dust.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
@@ -21,6 +24,7 @@ namespace {
 
 alignas(16) uint8_t work[76800];
 alignas(16) uint8_t scratch[76800];
+alignas(16) uint8_t screen[76800];
 
 void mark(const char* what)
 {
@@ -73,6 +77,34 @@ int main()
         mark("film_loop_frame");
         scenes::film_loop_frame(w, 2600, e);
         mark("scroll_frame");
+
+        // The panorama's passes one by one, then the presentation of the frame.
+        render3d::zbuffer_clear();
+        mark("pass_zbuffer_clear");
+        render3d::zbuffer_clear_drawn();
+        mark("pass_zbuffer_clear_drawn");
+        scenes::panorama_shade_table(s.first<256>(), 1050, e);
+        const render3d::Mesh ball =
+            render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
+        scenes::panorama_place_first_ball(e);
+        render3d::mesh_render_depths(ball);
+        mark("pass_first_ball_depths");
+        scenes::panorama_place_second_ball(e);
+        render3d::mesh_render_depths(ball);
+        mark("pass_second_ball_depths");
+        scenes::panorama_compose(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800,
+                                 s.first<256>());
+        mark("pass_panorama_compose");
+        render3d::zbuffer_clear_drawn();
+        scenes::panorama_copy(w, assets::panorama_image, (e / 20) % 800);
+        mark("pass_panorama_copy");
+        scenes::panorama_place_first_ball(e);
+        render3d::mesh_render(ball, w, s.first<256>());
+        mark("pass_first_ball_pixels");
+        scenes::panorama_mask_pass_runs(w, scenes::panorama_mask_runs, (e / 10) % 800);
+        mark("pass_panorama_mask_runs");
+        core::present_rows(std::span<uint8_t, 76800>(screen, 76800), w);
+        mark("present_rows");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
-// The triangle filler as first written (a division per edge, memset per row), against which the
-// rasteriser's triangles must match byte for byte.
+// The shape rasteriser's triangles against the triangle rules it states (nearest rows and
+// columns, edges stepped in 16.16 from their upper ends), worked out row by row in closed form:
+// byte for byte, across the frame, its edges and the limits of 32-bit arithmetic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,69 +15,42 @@
 
 namespace plain {
 
-using namespace shapes;
-
-RasterState plain_raster;
-
 using base::wadd;
 using base::wmul;
 using base::wsub;
-inline int32_t safe_div(int32_t a, int32_t b)
-{
-    if (b == 0) return 0;
-    if (b == -1) return wsub(0, a);
-    return a / b;
-}
+
 // The pixel row or column of a quarter-pixel value: nearest, halves upwards.
 inline int32_t quarter_to_pixel(int32_t q) { return wadd(q, 2) >> 2; }
 
-constexpr int32_t empty_left = 655360000;
-constexpr int32_t empty_right = -655360000;
-
-void fill_triangle_unchecked(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                             int32_t x2, int32_t y2, uint8_t colour)
+// The triangle as the rasteriser's rules state it, row by row in closed form: an edge whose end
+// rows (nearest, halves upwards) are ru < rl reaches row r for ru <= r <= rl at the 16.16 x
+// xu x 16384 + (r - ru) x step, step = (xl - xu) x 16384 / (rl - ru) rounded toward zero, all in
+// wrapping 32-bit arithmetic; a row's span runs from the least to the greatest x of the edges
+// reaching it (starting from the empty-row markers 655360000 and -655360000), its columns are the
+// nearest ones, halves downwards, cut to the frame; a row whose span lies wholly off the frame is
+// left alone. Rows are those of the vertices, cut to 0 .. 199.
+void fill_triangle(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   uint8_t colour)
 {
-    RasterState& st = plain_raster;
+    const int32_t xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
     const int32_t top = std::max(quarter_to_pixel(std::min({y0, y1, y2})), 0);
     const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), shapes::frame_height - 1);
     for (int32_t r = top; r <= bottom; ++r) {
-        st.row_left[r] = empty_left;
-        st.row_right[r] = empty_right;
-    }
-    const int32_t xs[3] = {x0, x1, x2};
-    const int32_t ys[3] = {y0, y1, y2};
-    for (int e = 0; e < 3; ++e) {
-        int32_t xu = xs[e], ru = quarter_to_pixel(ys[e]);
-        int32_t xl = xs[(e + 1) % 3], rl = quarter_to_pixel(ys[(e + 1) % 3]);
-        if (ru > rl) {
-            std::swap(xu, xl);
-            std::swap(ru, rl);
+        int32_t left = 655360000, right = -655360000;
+        for (int e = 0; e < 3; ++e) {
+            int32_t xu = xs[e], ru = quarter_to_pixel(ys[e]);
+            int32_t xl = xs[(e + 1) % 3], rl = quarter_to_pixel(ys[(e + 1) % 3]);
+            if (ru > rl) std::swap(xu, xl), std::swap(ru, rl);
+            if (ru == rl || r < ru || r > rl) continue;
+            const int32_t step = wmul(wsub(xl, xu), 16384) / (rl - ru);
+            const int32_t x = wadd(wmul(xu, 16384), wmul(r - ru, step));
+            left = std::min(left, x);
+            right = std::max(right, x);
         }
-        if (ru == rl) continue;
-        const int32_t step = safe_div(wmul(wsub(xl, xu), 16384), wsub(rl, ru));
-        int32_t x = wmul(xu, 16384);  // quarter pixels as 16.16 pixels, no row rounding correction
-        int32_t r = ru;
-        if (r < 0) {
-            const int64_t skipped = std::min<int64_t>(-int64_t{r}, int64_t{rl} - r + 1);
-            x = wadd(x, wmul(step, static_cast<int32_t>(skipped)));
-            r = static_cast<int32_t>(r + skipped);
-        }
-        const int32_t last = std::min(rl, bottom);
-        for (; r <= last; ++r) {
-            if (x < st.row_left[r]) st.row_left[r] = x;
-            if (x > st.row_right[r]) st.row_right[r] = x;
-            x = wadd(x, step);
-        }
-    }
-    for (int32_t r = top; r <= bottom; ++r) {
-        // Nearest column, halves downwards.
-        int32_t first = wadd(st.row_left[r], 32767) >> 16;
-        int32_t last = wadd(st.row_right[r], 32767) >> 16;
+        const int32_t first = wadd(left, 32767) >> 16, last = wadd(right, 32767) >> 16;
         if (last < 0 || first > shapes::frame_width - 1) continue;
-        last = std::min(last, shapes::frame_width - 1);
-        first = std::max(first, 0);
-        if (last >= first)
-            std::memset(target + r * shapes::frame_width + first, colour, static_cast<std::size_t>(last - first + 1));
+        for (int32_t c = std::max(first, 0); c <= std::min(last, shapes::frame_width - 1); ++c)
+            target[r * shapes::frame_width + c] = colour;
     }
 }
 
@@ -100,7 +74,7 @@ TEST(ShapeTriangles, MatchThePlainFiller)
         std::fill(got.begin(), got.end(), 0);
         std::fill(want.begin(), want.end(), 0);
         shapes::fill_triangle(got, p[0], p[1], p[2], p[3], p[4], p[5], colour);
-        plain::fill_triangle_unchecked(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], colour);
+        plain::fill_triangle(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], colour);
         ASSERT_TRUE(got == want) << "triangle " << k;
         for (uint8_t v : want) filled += v != 0;
     }
@@ -128,7 +102,7 @@ TEST(ShapeTriangles, MatchThePlainFillerAtTheEdgesOfTheRange)
         std::fill(got.begin(), got.end(), 7);
         std::fill(want.begin(), want.end(), 7);
         shapes::fill_triangle(got, p[0], p[1], p[2], p[3], p[4], p[5], 200);
-        plain::fill_triangle_unchecked(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], 200);
+        plain::fill_triangle(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], 200);
         ASSERT_TRUE(got == want) << "triangle " << k << ": " << p[0] << "," << p[1] << " " << p[2] << ","
                                  << p[3] << " " << p[4] << "," << p[5];
     }
@@ -146,7 +120,7 @@ TEST(ShapeTriangles, MatchThePlainFillerOnSliversAndLevelEdges)
                     std::fill(got.begin(), got.end(), 0);
                     std::fill(want.begin(), want.end(), 0);
                     shapes::fill_triangle(got, 640, ya, xb, yb, 643, yc, 9);
-                    plain::fill_triangle_unchecked(want.data(), 640, ya, xb, yb, 643, yc, 9);
+                    plain::fill_triangle(want.data(), 640, ya, xb, yb, 643, yc, 9);
                     ASSERT_TRUE(got == want) << ya << " " << xb << "," << yb << " " << yc;
                 }
 }

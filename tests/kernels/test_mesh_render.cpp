@@ -1,5 +1,5 @@
-// The 3D rasteriser as first written, one division per edge and per span and one pixel at a time:
-// the reference the renderer's output must match byte for byte, depth buffer included.
+// The 3D rasteriser's direct walk against its edge walk (the plain algorithm, one division per edge
+// and per span and one pixel at a time): pixels, depth buffer and span rows byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "assets/catalog.h"
-#include "base/wrapping.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/gallery.h"
@@ -22,159 +21,26 @@ namespace plain {
 
 using namespace render3d;
 
-// The renderer's state as first laid out: separate columns for the projected vertices.
-struct PlainState {
-    std::array<int32_t, render3d::frame_width * render3d::frame_height> zbuffer{};
-    std::array<int32_t, max_mesh_vertices> projected_x{}, projected_y{}, projected_z{};
-    std::array<int32_t, render3d::frame_height> span_left_x{}, span_right_x{}, span_left_z{}, span_right_z{};
+// The renderer's state after the edge walk drew a mesh from a given state: the reference that the
+// direct walk's pixels, depths and span rows must match. The edge walk is the plain algorithm
+// (span table per edge, one division per edge and per span, one pixel at a time), which every
+// mesh outside the direct walk's limits takes.
+struct Reference {
+    std::unique_ptr<RenderState> state = std::make_unique<RenderState>();
 };
-PlainState plain_state;
 
-using base::wadd;
-using base::wmul;
-using base::wsub;
-// One transform term: p / 4096 rounded toward zero.
-inline int32_t term(int32_t coordinate, int32_t element)
+// Draws mesh into target through the edge walk with the current matrix, starting from the depths
+// and span rows of from; the renderer's own state is left as it was.
+void edge_walk_from(const RenderState& from, RenderState& result, const Mesh& mesh, std::span<uint8_t> target,
+                    ShadeTable shade)
 {
-    return fixed_div4096(wmul(coordinate, element));
+    const auto saved = std::make_unique<RenderState>(render_state);
+    render_state = from;
+    render_state.current_matrix = saved->current_matrix;
+    mesh_render_edge_walk(mesh, target, shade);
+    result = render_state;
+    render_state = *saved;
 }
-// Division that cannot trap: a zero divisor or INT_MIN / -1 only arise outside the mesh limits.
-inline int32_t safe_div(int32_t a, int32_t b)
-{  // the division operator itself
-    if (b == 0) return 0;
-    if (b == -1) return wsub(0, a);
-    return a / b;
-}
-
-constexpr int32_t empty_left = 100000000;
-constexpr int32_t empty_right = -100000000;
-constexpr int32_t last_x16 = 320 * 65536 - 1;      // 20971519
-constexpr int32_t last_column_x16 = 319 * 65536;   // 20905984
-constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
-
-// Walks one edge through the span table (rows ys..ye, both ends included).
-void walk_edge(PlainState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
-{
-    if (ya == yb) return;
-    int32_t xs = xa, ys = ya, zs = za, xe = xb, ye = yb, ze = zb;
-    if (yb < ya) {
-        xs = xb, ys = yb, zs = zb;
-        xe = xa, ye = ya, ze = za;
-    }
-    const int32_t rows = wsub(ye, ys);
-    const int32_t step_x = safe_div(wsub(wmul(xe, 65536), wmul(xs, 65536)), rows);
-    const int32_t step_z = safe_div(wsub(ze, zs), rows);
-    int32_t x = wmul(xs, 65536);
-    int32_t z = zs;
-    int32_t y = ys;
-    if (y < 0) {
-        // Rows above the screen only advance x and z; skip them in one step (same wrap-around).
-        const int32_t skipped = std::min(wsub(0, y), wadd(rows, 1));
-        x = wadd(x, wmul(step_x, skipped));
-        z = wadd(z, wmul(step_z, skipped));
-        y = wadd(y, skipped);
-    }
-    const int32_t last = std::min(ye, render3d::frame_height - 1);
-    for (; y <= last && y >= 0; ++y) {
-        if (x < st.span_left_x[y]) {
-            st.span_left_x[y] = x;
-            st.span_left_z[y] = z;
-        }
-        if (x > st.span_right_x[y]) {
-            st.span_right_x[y] = x;
-            st.span_right_z[y] = z;
-        }
-        x = wadd(x, step_x);
-        z = wadd(z, step_z);
-    }
-}
-
-void fill_row(PlainState& st, int32_t y, std::span<uint8_t> target, ShadeTable shade)
-{
-    int32_t left = st.span_left_x[y];
-    int32_t right = st.span_right_x[y];
-    if (right < 0 || left > last_x16) return;
-    if (left < 0) left = 0;
-    if (right > last_x16) right = last_column_x16;
-    const int32_t xl = left / 65536;
-    const int32_t xr = right / 65536;
-    if (xr < xl) return;
-    const int32_t step = safe_div(wsub(st.span_right_z[y], st.span_left_z[y]), xr - xl + 1);
-    // The depth starts at the left end's own depth even when the span was clipped at column 0.
-    int32_t z = st.span_left_z[y];
-    int32_t* depth = st.zbuffer.data() + y * render3d::frame_width;
-    uint8_t* pixels = target.data() + y * render3d::frame_width;
-    for (int32_t c = xl; c <= xr; ++c) {
-        if (z > depth[c]) {
-            pixels[c] = shade[static_cast<uint32_t>(wsub(0, z) >> 10) & 255u];
-            depth[c] = z;
-        }
-        z = wadd(z, step);
-    }
-}
-
-
-void plain_mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
-{
-    PlainState& st = plain_state;
-    const int32_t n = mesh.vertex_count;
-    if (n < 0 || n > max_mesh_vertices || target.size() < render3d::frame_width * render3d::frame_height) return;
-    const FixedMatrix& m = render3d::current_matrix();
-
-    // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
-    // every face using that vertex is skipped, instead of dividing by zero.
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t x = mesh.vertices[3 * i];
-        const int32_t y = mesh.vertices[3 * i + 1];
-        const int32_t z = mesh.vertices[3 * i + 2];
-        const int32_t tx = wadd(wadd(wadd(term(x, m[0]), term(y, m[1])), term(z, m[2])), wmul(16, m[3]));
-        const int32_t ty = wadd(wadd(wadd(term(x, m[4]), term(y, m[5])), term(z, m[6])), wmul(16, m[7]));
-        const int32_t tz = wadd(wadd(wadd(term(x, m[8]), term(y, m[9])), term(z, m[10])), wmul(16, m[11]));
-        st.projected_z[i] = tz;
-        if (tz == invalid_depth || tz == INT32_MIN) {
-            st.projected_x[i] = 0;
-            st.projected_y[i] = 0;
-            st.projected_z[i] = invalid_depth;
-            continue;
-        }
-        const int32_t d = tz < 0 ? -tz : tz;
-        st.projected_x[i] = wadd(safe_div(wmul(600, tx), d), 160);
-        st.projected_y[i] = wadd(safe_div(wmul(-600, ty), d), 100);
-    }
-
-    for (int32_t f = 0; f < mesh.face_count; ++f) {
-        const int32_t* face = mesh.faces + 3 * f;
-        const uint32_t i0 = static_cast<uint32_t>(face[0]);
-        const uint32_t i1 = static_cast<uint32_t>(face[1]);
-        const uint32_t i2 = static_cast<uint32_t>(face[2]);
-        const uint32_t count = static_cast<uint32_t>(n);
-        if (i0 >= count || i1 >= count || i2 >= count) continue;
-        const int32_t z0 = st.projected_z[i0], z1 = st.projected_z[i1], z2 = st.projected_z[i2];
-        if (z0 == invalid_depth || z1 == invalid_depth || z2 == invalid_depth) continue;
-        const int32_t x0 = st.projected_x[i0], y0 = st.projected_y[i0];
-        const int32_t x1 = st.projected_x[i1], y1 = st.projected_y[i1];
-        const int32_t x2 = st.projected_x[i2], y2 = st.projected_y[i2];
-
-        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        const int32_t cross = wsub(wmul(wsub(x2, x0), wsub(y1, y0)), wmul(wsub(x1, x0), wsub(y2, y0)));
-        if (cross <= 0) continue;
-
-        int32_t top = std::min({y0, y1, y2});
-        int32_t bottom = std::max({y0, y1, y2});
-        if (top > render3d::frame_height - 1 || bottom < 0) continue;
-        top = std::max(top, 0);
-        bottom = std::min(bottom, render3d::frame_height - 1);
-        for (int32_t y = top; y <= bottom; ++y) {
-            st.span_left_x[y] = empty_left;
-            st.span_right_x[y] = empty_right;
-        }
-        walk_edge(st, x0, y0, z0, x1, y1, z1);
-        walk_edge(st, x1, y1, z1, x2, y2, z2);
-        walk_edge(st, x2, y2, z2, x0, y0, z0);
-        for (int32_t y = top; y <= bottom; ++y) fill_row(st, y, target, shade);
-    }
-}
-
 
 }  // namespace plain
 
@@ -220,6 +86,7 @@ TEST(MeshRender, MatchesThePlainRasteriser)
     auto target = std::make_unique<uint8_t[]>(64000);
     auto want = std::make_unique<uint8_t[]>(64000);
     int64_t drawn = 0;  // depths the reference wrote, so that the comparison is not of empty frames
+    plain::Reference reference;
     for (const auto& words : meshes) {
         const Mesh mesh = mesh_view({reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4});
         ASSERT_GT(mesh.face_count, 0);
@@ -229,14 +96,13 @@ TEST(MeshRender, MatchesThePlainRasteriser)
             zbuffer_clear();
             // Some depths already nearer than anything, as after an earlier mesh.
             for (int32_t i = 0; i < 64000; i += 7) render_state.zbuffer[i] = static_cast<int32_t>(rng()) >> 4;
-            plain::plain_state.zbuffer = render_state.zbuffer;
+            plain::edge_walk_from(render_state, *reference.state, mesh, {want.get(), 64000}, shade);
             mesh_render(mesh, {target.get(), 64000}, shade);
-            plain::plain_mesh_render(mesh, {want.get(), 64000}, shade);
             int32_t wrong = 0;
             for (int32_t i = 0; i < 64000; ++i) wrong += target[i] != want[i];
             ASSERT_EQ(wrong, 0) << "pixels, distance " << distance;
-            ASSERT_TRUE(render_state.zbuffer == plain::plain_state.zbuffer) << "depths, distance " << distance;
-            for (int32_t i = 0; i < 64000; ++i) drawn += plain::plain_state.zbuffer[i] > zbuffer_far && i % 7 != 0;
+            ASSERT_TRUE(render_state.zbuffer == reference.state->zbuffer) << "depths, distance " << distance;
+            for (int32_t i = 0; i < 64000; ++i) drawn += reference.state->zbuffer[i] > zbuffer_far && i % 7 != 0;
         }
     }
     EXPECT_GT(drawn, 100000);
@@ -249,11 +115,7 @@ protected:
     void SetUp() override
     {
         render3d_reset();
-        plain::plain_state.zbuffer = render_state.zbuffer;
-        plain::plain_state.span_left_x = render_state.span_left_x;
-        plain::plain_state.span_right_x = render_state.span_right_x;
-        plain::plain_state.span_left_z = render_state.span_left_z;
-        plain::plain_state.span_right_z = render_state.span_right_z;
+        *reference.state = render_state;
         fast.assign(64000, 0);
         plain_frame.assign(64000, 0);
         for (int32_t i = 0; i < 64000; ++i) fast[i] = plain_frame[i] = static_cast<uint8_t>(i * 7);
@@ -262,20 +124,21 @@ protected:
     void clear()
     {
         zbuffer_clear();
-        plain::plain_state.zbuffer = render_state.zbuffer;
+        reference.state->zbuffer = render_state.zbuffer;
     }
     // Draws with both; false (and a failure naming what differs) when they disagree.
     bool draw(const Mesh& mesh, const std::string& what)
     {
         const ShadeTable shade(shade_bytes.data(), 256);
+        // The reference goes on from its own state (its depths and span rows), as the renderer does.
+        plain::edge_walk_from(*reference.state, *reference.state, mesh, plain_frame, shade);
         mesh_render(mesh, fast, shade);
-        plain::plain_mesh_render(mesh, plain_frame, shade);
         int32_t pixels = 0, depths = 0, spans = 0;
         for (int32_t i = 0; i < 64000; ++i) {
             pixels += fast[i] != plain_frame[i];
-            depths += render_state.zbuffer[i] != plain::plain_state.zbuffer[i];
+            depths += render_state.zbuffer[i] != reference.state->zbuffer[i];
         }
-        const plain::PlainState& p = plain::plain_state;
+        const RenderState& p = *reference.state;
         for (int32_t y = 0; y < 200; ++y)
             spans += render_state.span_left_x[y] != p.span_left_x[y] || render_state.span_right_x[y] != p.span_right_x[y] ||
                      render_state.span_left_z[y] != p.span_left_z[y] || render_state.span_right_z[y] != p.span_right_z[y];
@@ -293,6 +156,7 @@ protected:
 
     std::mt19937 rng{2026};
     std::vector<uint8_t> fast, plain_frame;
+    plain::Reference reference;
     std::array<uint8_t, 256> shade_bytes{};
 };
 
