@@ -55,7 +55,8 @@ v, a = streams["video"], streams["audio"]
 check((v["width"], v["height"]) == ("640", "480"), "video is %sx%s" % (v["width"], v["height"]))
 check(v["nb_read_frames"] == "51", "video has %s frames, expected 51" % v["nb_read_frames"])
 check((a["sample_rate"], a["channels"]) == ("44100", "1"), "video audio is %r" % a)
-check(not os.path.exists(os.path.join(frames_dir, ".video-only.mkv")), "temporary video left behind")
+left = [n for n in os.listdir(frames_dir) + os.listdir(out) if n.startswith(".")]
+check(not left, "temporary files left behind: %r" % left)
 
 # --no-frames: the same frames computed, no PNG written, the rest as before.
 quiet = os.path.join(out, "quiet")
