@@ -380,6 +380,7 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
 {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0)
         return cli::failure(tool, std::string("cannot start SDL audio: ") + SDL_GetError());
+    cli::catch_interrupts();  // after SDL's start-up, which may install handlers of its own
     audio::audio_reset();
     reset_watch(o, false);
     watch.trace = o.trace;
@@ -487,7 +488,7 @@ int main(int argc, char** argv)
 
     std::vector<uint8_t> image;
     std::string error;
-    if (!cli::read_input(o.file, max_file_bytes, 1.0, image, error)) return cli::failure(tool, error);
+    if (!cli::read_input(o.file, max_file_bytes, 10.0, image, error)) return cli::failure(tool, error);
 
     // Check the file with the loader before anything plays (the image is decoded in place, so
     // the check runs on a copy).
