@@ -8,4 +8,3 @@ target_compile_definitions(test_asset_generators PRIVATE
     GEN_TEXTURES="$<TARGET_FILE:gen_textures>" GEN_VIEWS="$<TARGET_FILE:gen_views>"
     GEN_PICTURES="$<TARGET_FILE:gen_pictures>"
     FONT_REGULAR="${MORLAVEX_FONT_REGULAR}" FONT_ITALIC="${MORLAVEX_FONT_ITALIC}")
-
