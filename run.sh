@@ -27,6 +27,6 @@ if command -v ffmpeg >/dev/null 2>&1; then
     "./$build_dir/morlavex-capture" --out out/capture --no-frames --scale 3 --video out/morlavex.mkv "$@"
     echo "run.sh: the demo with its music is in $root/out/morlavex.mkv"
 else
-    "./$build_dir/morlavex-capture" --out out/frames "$@"
+    "./$build_dir/morlavex-capture" --out out/frames --force "$@"
     echo "run.sh: without ffmpeg the demo is in $root/out/frames/: frame_NNNNN.png, frames.tsv and audio.wav"
 fi

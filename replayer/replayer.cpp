@@ -37,6 +37,7 @@ void set_start_state()
     s.break_row = 0;
     s.current_pattern = 0;
     s.playing_order = 0;
+    s.playing_row = 0;
     s.song_wraps = 0;
     s.current_row = nullptr;
     s.vibrato_waveform = sine_wave;
@@ -321,6 +322,7 @@ void pt_init()
     s.break_row = 0;
     s.current_pattern = 0;
     s.playing_order = 0;
+    s.playing_row = 0;
     s.song_wraps = 0;
     s.vibrato_waveform = sine_wave;
     s.tremolo_waveform = sine_wave;
@@ -369,6 +371,7 @@ void pt_tick()
             } else {
                 s.playing_order = s.order_position.load(std::memory_order_relaxed);
             }
+            s.playing_row = row;
             s.current_pattern = module.orders[s.playing_order];
             s.current_row = module.patterns[s.current_pattern] + row * channels * 4;
         }

@@ -32,6 +32,7 @@ struct ReplayerState {
     int32_t break_row;
     int32_t current_pattern;
     int32_t playing_order;  // the order the current row was read from (B does not change it)
+    int32_t playing_row;    // the row being played (D, B and E6 do not change it)
     int32_t song_wraps;     // times play passed the song's end and went on at the restart position
     const uint8_t* current_row;
     const int16_t* vibrato_waveform;

@@ -75,8 +75,12 @@ public:
     char character()
     {
         if (at_ >= text_.size()) throw EndOfFile{};
+        if (text_[at_] == '\n') ++line_;
         return text_[at_++];
     }
+
+    // The line the reader is on, counted from 1.
+    int32_t line() const { return line_; }
 
     void skip_past(char wanted)
     {
@@ -87,11 +91,12 @@ public:
 private:
     void skip_space()
     {
-        while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+        while (at_ < text_.size() && is_space(text_[at_])) line_ += text_[at_++] == '\n';
     }
 
     std::string_view text_;
     std::size_t at_ = 0;
+    int32_t line_ = 1;
 };
 
 // The leading decimal integer of a word (optional sign), 0 if it has none; saturated to 32 bits.
@@ -107,6 +112,43 @@ int32_t leading_integer(std::string_view word)
     }
     return static_cast<int32_t>(negative ? -value : value);
 }
+
+inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Keywords are compared without regard to case, as clear-text CGM reads them.
+bool keyword_is(std::string_view word, std::string_view keyword)
+{
+    if (word.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (upper(word[i]) != upper(keyword[i])) return false;
+    return true;
+}
+
+bool is_element(std::string_view word)
+{
+    return keyword_is(word, "polygon") || keyword_is(word, "line") || keyword_is(word, "rect");
+}
+
+// What the reader passes over, told to the caller's report when there is one.
+struct Notes {
+    CgmReport* report = nullptr;
+    bool at_statement = true;  // the next word starts an element
+
+    void skip(int32_t line, std::string_view word, const char* why)
+    {
+        if (!report) return;
+        ++report->skipped_count;
+        if (report->skipped.size() >= 1000) return;
+        report->skipped.push_back("line " + std::to_string(line) + ": " + std::string(word.substr(0, 40)) + ": " + why);
+    }
+
+    // A word no keyword reads: noted when it starts an element. An element ends with ";".
+    void pass_over(int32_t line, std::string_view word, const char* why)
+    {
+        if (at_statement && !word.starts_with(';')) skip(line, word, why);
+        at_statement = word.ends_with(';') || word.ends_with('/');
+    }
+};
 
 uint32_t rgb(int64_t red, int64_t green, int64_t blue)
 {
@@ -232,12 +274,15 @@ void triangulate(std::vector<ShapePoint> work, ShapePrimitive& primitive, int64_
     primitive.triangle_count = static_cast<int32_t>(primitive.triangles.size() / 3);
 }
 
-void add_element(std::string_view keyword, std::vector<ShapePoint> points, const Attributes& attr,
-                 Shape& shape, BoundingBox& box, int64_t& ear_tests)
+void add_element(std::string_view keyword, int32_t line, std::vector<ShapePoint> points, const Attributes& attr,
+                 Shape& shape, BoundingBox& box, int64_t& ear_tests, Notes& notes)
 {
-    bool polygon = keyword != "line";
-    if (keyword == "rect") {
-        if (points.size() < 2) return;  // a rectangle needs its two corners
+    bool polygon = !keyword_is(keyword, "line");
+    if (keyword_is(keyword, "rect")) {
+        if (points.size() < 2) {  // a rectangle needs its two corners
+            notes.skip(line, keyword, "a rectangle needs two corners");
+            return;
+        }
         const ShapePoint p0 = points[0], p1 = points[1];
         points = {{p0.x, p0.y}, {p0.x, p1.y}, {p1.x, p1.y}, {p1.x, p0.y}, {p0.x, p0.y}};
     }
@@ -260,6 +305,8 @@ void add_element(std::string_view keyword, std::vector<ShapePoint> points, const
         std::vector<ShapePoint> work = points;
         if (!work.empty() && work.back() == work.front()) work.pop_back();
         triangulate(std::move(work), primitive, ear_tests);
+        if (primitive.triangle_count == 0)
+            notes.skip(line, keyword, "left unfilled: its outline cannot be cut into triangles");
     }
     shape.primitives.push_back(std::move(primitive));
 }
@@ -289,10 +336,18 @@ void rescale(Shape& shape, const BoundingBox& box)
     }
 }
 
-void read_colour_table(Reader& in, Shape& shape)
+void read_colour_table(Reader& in, Shape& shape, Notes& notes)
 {
-    while (in.word() != "colrtable") {
+    for (;;) {
+        const std::string_view word = in.word();
+        const int32_t line = in.line();
+        if (keyword_is(word, "colrtable")) break;
+        if (notes.at_statement && is_element(word) && notes.report) ++notes.report->elements_before_table;
+        notes.pass_over(line, word,
+                        is_element(word) ? "comes before the colour table (colrtable), so it is not read"
+                                         : "not an element this reader reads");
     }
+    if (notes.report) notes.report->colour_table = true;
     in.word();  // the table's first colour number; entries are numbered from 1
     for (int32_t k = 1;; ++k) {
         const int64_t red = in.integer("the colour table is malformed");
@@ -325,10 +380,10 @@ void define_colour(Reader& in, Shape& shape)
     cgm_state.colour_map[number] = shape.palette_count;
 }
 
-void read_drawing(Reader& in, Shape& shape, BoundingBox& box)
+void read_drawing(Reader& in, Shape& shape, BoundingBox& box, Notes& notes)
 {
     try {
-        read_colour_table(in, shape);
+        read_colour_table(in, shape, notes);
     } catch (const EndOfFile&) {
         return;
     }
@@ -336,35 +391,46 @@ void read_drawing(Reader& in, Shape& shape, BoundingBox& box)
     int64_t ear_tests = max_ear_tests;
     for (;;) {
         std::string_view keyword;
+        int32_t line = 0;
+        bool inside = false;  // the keyword's arguments are being read
         try {
             keyword = in.word();
-            if (keyword == "fillcolr") {
+            line = in.line();
+            inside = true;
+            if (keyword_is(keyword, "fillcolr")) {
                 attr.fill_colour = cgm_state.colour_map[colour_number(leading_integer(in.word()))];
-            } else if (keyword == "linecolr") {
+            } else if (keyword_is(keyword, "linecolr")) {
                 attr.line_colour = cgm_state.colour_map[colour_number(leading_integer(in.word()))];
-            } else if (keyword == "colrtable") {
+            } else if (keyword_is(keyword, "colrtable")) {
                 define_colour(in, shape);
-            } else if (keyword == "backcolr") {
+            } else if (keyword_is(keyword, "backcolr")) {
                 const int64_t red = in.integer("a background colour is malformed");
                 const int64_t green = in.integer("a background colour is malformed");
                 const int64_t blue = in.integer("a background colour is malformed");
                 shape.background = rgb(red, green, blue);
-            } else if (keyword == "linewidth" || keyword == "edgewidth") {
+            } else if (keyword_is(keyword, "linewidth") || keyword_is(keyword, "edgewidth")) {
                 attr.line_width = leading_integer(in.word()) / 15;
-            } else if (keyword == "intstyle") {
-                const std::string_view style = in.word();
-                if (style[0] == 'E') attr.filled = false;
-                if (style[0] == 'S') attr.filled = true;
-            } else if (keyword == "edgevis") {
+            } else if (keyword_is(keyword, "intstyle")) {
+                const char style = upper(in.word()[0]);
+                if (style == 'E') attr.filled = false;
+                if (style == 'S') attr.filled = true;
+            } else if (keyword_is(keyword, "edgevis")) {
                 const std::string_view vis = in.word();
-                if (vis.size() > 1 && vis[1] == 'N') attr.edges_visible = true;
-                if (vis.size() > 1 && vis[1] == 'F') attr.edges_visible = false;
-            } else if (keyword == "polygon" || keyword == "line" || keyword == "rect") {
+                if (vis.size() > 1 && upper(vis[1]) == 'N') attr.edges_visible = true;
+                if (vis.size() > 1 && upper(vis[1]) == 'F') attr.edges_visible = false;
+            } else if (is_element(keyword)) {
                 const std::string kind(keyword);
-                add_element(kind, read_point_list(in), attr, shape, box, ear_tests);
+                add_element(kind, line, read_point_list(in), attr, shape, box, ear_tests, notes);
+            } else {
+                // Any other word is passed over; one that starts an element is noted.
+                inside = false;
+                notes.pass_over(line, keyword, "not an element this reader reads");
+                continue;
             }
+            notes.at_statement = true;
         } catch (const EndOfFile&) {
             // The drawing ends here; an element or attribute cut off by the end is dropped.
+            if (inside) notes.skip(line, keyword, "cut off by the end of the file");
             return;
         }
     }
@@ -372,17 +438,20 @@ void read_drawing(Reader& in, Shape& shape, BoundingBox& box)
 
 }  // namespace
 
-std::unique_ptr<Shape> shape_parse_cgm(std::string_view text)
+std::unique_ptr<Shape> shape_parse_cgm(std::string_view text, CgmReport* report)
 {
+    if (report) *report = CgmReport{};
+    Notes notes{report};
     // Each drawing starts from an empty colour map: a colour number it never defines maps to
     // palette entry 0, whatever an earlier drawing defined.
     cgm_reset();
     Reader in(text);
     try {
-        if (in.word() != "BEGMF") {
+        if (!keyword_is(in.word(), "BEGMF")) {
             set_shape_error("not a clear-text CGM drawing (it does not start with BEGMF)");
             return nullptr;
         }
+        notes.at_statement = false;  // the metafile's name follows, up to its ";"
     } catch (const EndOfFile&) {
         set_shape_error("not a clear-text CGM drawing (it is empty)");
         return nullptr;
@@ -390,7 +459,7 @@ std::unique_ptr<Shape> shape_parse_cgm(std::string_view text)
     auto shape = std::make_unique<Shape>();
     BoundingBox box;
     try {
-        read_drawing(in, *shape, box);
+        read_drawing(in, *shape, box, notes);
         rescale(*shape, box);
     } catch (const Rejected& rejected) {
         set_shape_error(rejected.message);
@@ -400,7 +469,7 @@ std::unique_ptr<Shape> shape_parse_cgm(std::string_view text)
     return shape;
 }
 
-std::unique_ptr<Shape> shape_load_cgm(const char* path)
+std::unique_ptr<Shape> shape_load_cgm(const char* path, CgmReport* report)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
@@ -419,7 +488,7 @@ std::unique_ptr<Shape> shape_load_cgm(const char* path)
         }
     }
     std::fclose(file);
-    return shape_parse_cgm(text);
+    return shape_parse_cgm(text, report);
 }
 
 }  // namespace shapes

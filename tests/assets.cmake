@@ -8,7 +8,3 @@ target_compile_definitions(test_assets PRIVATE
     GEN_TEXTURES="$<TARGET_FILE:gen_textures>" GEN_VIEWS="$<TARGET_FILE:gen_views>"
     GEN_PICTURES="$<TARGET_FILE:gen_pictures>"
     FONT_REGULAR="${MORLAVEX_FONT_REGULAR}" FONT_ITALIC="${MORLAVEX_FONT_ITALIC}")
-
-# The asset tool end to end: list, export and previews.
-add_test(NAME assets_tool_smoke
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/assets/tool_smoke.sh $<TARGET_FILE:morlavex-assets>)

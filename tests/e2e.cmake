@@ -1,8 +1,5 @@
-# The capture tool's pieces, and the real programs end to end (Python scripts in e2e/, which
-# exit with 77 to be counted as skipped when what they need is missing).
-morlavex_test(test_capture
-    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_capture.cpp
-    ${PROJECT_SOURCE_DIR}/tools/capture.cpp)
+# The real programs end to end (Python scripts in e2e/, which exit with 77 to be counted as
+# skipped when what they need is missing).
 
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)

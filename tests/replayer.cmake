@@ -6,8 +6,6 @@ morlavex_test(test_replayer
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_loader.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_tick.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_modplay.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_effects.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/test_peer.cpp)
 target_link_libraries(test_replayer PRIVATE PkgConfig::XMP PkgConfig::OPENMPT)
-add_dependencies(test_replayer morlavex-modplay)

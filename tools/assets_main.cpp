@@ -1,13 +1,15 @@
 // morlavex-assets: lists, exports and previews the compiled-in assets.
-//   morlavex-assets --list         one line per asset: name, format, size, FNV-1a checksum
-//   morlavex-assets --export DIR   every asset's bytes as DIR/NAME.bin, the module also as .mod
-//   morlavex-assets --png DIR      every picture asset as PNG, plus contact_sheet.png
+//   morlavex-assets --list [--json]  one line per asset: name, format, size, FNV-1a checksum
+//   morlavex-assets --export DIR     every asset's bytes as DIR/NAME.bin, the module also as .mod
+//   morlavex-assets --png DIR        every picture asset as PNG, plus contact_sheet.png
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -21,8 +23,20 @@
 #include "render3d/mesh.h"
 #include "shapes/raster.h"
 #include "shapes/shape.h"
+#include "tools/cli.h"
 
 namespace {
+
+const cli::Tool tool{
+    "morlavex-assets",
+    "Usage: morlavex-assets --list [--json] | --export DIR | --png DIR",
+    "Shows what is compiled into the demo.\n"
+    "  --list          name, format, size in bytes and FNV-1a checksum of every asset\n"
+    "  --json          with --list: the same as a JSON array of objects, for scripts\n"
+    "  --export DIR    every asset's bytes as DIR/NAME.bin, the module also as DIR/module_data.mod\n"
+    "  --png DIR       every picture asset as a PNG, and DIR/contact_sheet.png of them all\n"
+    "  -h, --help      this text\n"
+    "  --version       the version\n"};
 
 struct Format {
     const char* prefix;  // asset name prefix
@@ -67,12 +81,14 @@ uint64_t fnv1a(const uint8_t* p, std::size_t n)
     return h;
 }
 
-bool write_file(const std::string& path, const uint8_t* p, std::size_t n)
+// The bytes under a temporary name, renamed into place once all are written.
+bool write_file(const std::string& path, const uint8_t* p, std::size_t n, std::string& error)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(p, 1, n, f) == n;
-    return (std::fclose(f) == 0) && ok;
+    cli::OutputFile f;
+    if (!f.open(path, cli::OutputFile::atomic, error)) return false;
+    if (f.write(p, n)) return f.commit(error);
+    error = f.error();
+    return false;
 }
 
 // ---- RGB pictures -----------------------------------------------------------------------------
@@ -92,7 +108,7 @@ struct Rgb {
     void grey(int x, int y, uint8_t v) { set(x, y, v, v, v); }
 };
 
-bool write_rgb(const std::string& path, const Rgb& img)
+bool write_rgb_file(const std::string& path, const Rgb& img)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -113,6 +129,21 @@ bool write_rgb(const std::string& path, const Rgb& img)
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+// The PNG under a temporary name, renamed into place once it is whole.
+bool write_rgb(const std::string& path, const Rgb& img, std::string& error)
+{
+    const bool direct = cli::write_directly(path);
+    const std::string target = direct ? path : cli::temporary_name(path);
+    errno = 0;
+    if (!write_rgb_file(target, img)) {
+        const int cause = errno != 0 ? errno : EIO;
+        if (!direct) std::remove(target.c_str());
+        error = cli::system_error("cannot write " + path, cause);
+        return false;
+    }
+    return direct || cli::rename_into_place(target, path, error);
 }
 
 Rgb grey_picture(const uint8_t* p, int w, int h)
@@ -338,53 +369,92 @@ Rgb contact_sheet(const std::vector<Preview>& previews)
     return sheet;
 }
 
-int usage()
+std::string json_text(const char* text)
 {
-    std::fprintf(stderr, "usage: morlavex-assets --list | --export DIR | --png DIR\n");
-    return 2;
+    std::string out = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        out += *c;
+    }
+    return out + "\"";
+}
+
+int list(bool json)
+{
+    if (json) std::printf("[\n");
+    std::size_t k = 0;
+    for (const assets::AssetInfo& a : assets::asset_table) {
+        const uint64_t sum = fnv1a(a.data, a.size);
+        if (json)
+            std::printf("  {\"name\": %s, \"format\": %s, \"size\": %zu, \"checksum\": \"%016" PRIx64 "\"}%s\n",
+                        json_text(a.name).c_str(), json_text(format_of(a.name)).c_str(), a.size, sum,
+                        ++k < std::size(assets::asset_table) ? "," : "");
+        else
+            std::printf("%-20s %-30s %8zu  %016" PRIx64 "\n", a.name, format_of(a.name), a.size, sum);
+    }
+    if (json) std::printf("]\n");
+    return std::fflush(stdout) == 0 ? cli::exit_ok : cli::failure(tool, cli::system_error("cannot write the list", errno));
+}
+
+int export_assets(const std::string& dir)
+{
+    std::string error;
+    for (const assets::AssetInfo& a : assets::asset_table)
+        if (!write_file(dir + "/" + a.name + ".bin", a.data, a.size, error)) return cli::failure(tool, error);
+    const assets::AssetInfo* mod = assets::find_asset("module_data");
+    if (mod && !write_file(dir + "/module_data.mod", mod->data, mod->size, error)) return cli::failure(tool, error);
+    return cli::exit_ok;
+}
+
+int export_pictures(const std::string& dir)
+{
+    std::vector<Preview> previews = build_previews();
+    std::string error;
+    for (const Preview& p : previews)
+        if (!write_rgb(dir + "/" + p.file + ".png", p.img, error)) return cli::failure(tool, error);
+    if (!write_rgb(dir + "/contact_sheet.png", contact_sheet(previews), error)) return cli::failure(tool, error);
+    std::printf("%zu pictures and contact_sheet.png written to %s\n", previews.size(), dir.c_str());
+    return cli::exit_ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) return usage();
-    std::string cmd = argv[1];
-    if (cmd == "--list") {
-        for (const assets::AssetInfo& a : assets::asset_table)
-            std::printf("%-20s %-30s %8zu  %016" PRIx64 "\n", a.name, format_of(a.name), a.size, fnv1a(a.data, a.size));
-        return 0;
-    }
-    if (argc < 3 || (cmd != "--export" && cmd != "--png")) return usage();
-    std::string dir = argv[2];
-    mkdir(dir.c_str(), 0777);
-    if (cmd == "--export") {
-        for (const assets::AssetInfo& a : assets::asset_table) {
-            std::string path = dir + "/" + a.name + ".bin";
-            if (!write_file(path, a.data, a.size)) {
-                std::fprintf(stderr, "morlavex-assets: cannot write %s\n", path.c_str());
-                return 1;
-            }
+    cli::Args args(argc, argv);
+    std::string command, dir, error;
+    bool json = false;
+    while (args.next()) {
+        if (args.is("-h") || args.is("--help")) {
+            cli::print_help(tool);
+            return cli::exit_ok;
         }
-        const assets::AssetInfo* mod = assets::find_asset("module_data");
-        if (mod && !write_file(dir + "/module_data.mod", mod->data, mod->size)) {
-            std::fprintf(stderr, "morlavex-assets: cannot write %s/module_data.mod\n", dir.c_str());
-            return 1;
+        if (args.is("--version")) {
+            cli::print_version(tool);
+            return cli::exit_ok;
         }
-        return 0;
-    }
-    std::vector<Preview> previews = build_previews();
-    for (const Preview& p : previews) {
-        std::string path = dir + "/" + p.file + ".png";
-        if (!write_rgb(path, p.img)) {
-            std::fprintf(stderr, "morlavex-assets: cannot write %s\n", path.c_str());
-            return 1;
+        if (args.is("--json")) {
+            if (!args.no_value(error)) return cli::usage_error(tool, error);
+            json = true;
+            continue;
+        }
+        if (!args.is("--list") && !args.is("--export") && !args.is("--png"))
+            return cli::usage_error(tool, (args.is_option() ? "unknown option " : "unexpected argument ") +
+                                              std::string(args.name()));
+        if (!command.empty())
+            return cli::usage_error(tool, std::string(args.name()) + ": only one of --list, --export and --png");
+        command = args.name();
+        if (command == "--list") {
+            if (!args.no_value(error)) return cli::usage_error(tool, error);
+        } else if (!args.value(dir, error)) {
+            return cli::usage_error(tool, error);
+        } else if (dir.empty()) {
+            return cli::usage_error(tool, command + " needs a directory");
         }
     }
-    if (!write_rgb(dir + "/contact_sheet.png", contact_sheet(previews))) {
-        std::fprintf(stderr, "morlavex-assets: cannot write the contact sheet\n");
-        return 1;
-    }
-    std::printf("%zu pictures and contact_sheet.png written to %s\n", previews.size(), dir.c_str());
-    return 0;
+    if (command.empty()) return cli::usage_error(tool, "one of --list, --export DIR and --png DIR is needed");
+    if (json && command != "--list") return cli::usage_error(tool, "--json goes with --list");
+    if (command == "--list") return list(json);
+    if (!cli::make_directories(dir, error)) return cli::failure(tool, error);
+    return command == "--export" ? export_assets(dir) : export_pictures(dir);
 }

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "base/frame.h"
 #include "core/frame.h"
@@ -25,235 +25,180 @@ extern char** environ;
 
 namespace capture {
 
-const char* const usage_line =
-    "usage: morlavex-capture --out DIR [--fps N] [--from POS] [--to POS] [--scale N] "
-    "[--video FILE] [--no-frames] [--seconds S]";
+namespace fs = std::filesystem;
+
+const cli::Tool tool{
+    "morlavex-capture",
+    "Usage: morlavex-capture --out DIR [--fps N] [--from POS] [--to POS] [--scale N] [--video FILE] "
+    "[--crf N] [--preset NAME] [--no-frames] [--force] [--seconds S]",
+    "Runs the demo with exact clocks and writes DIR/frame_NNNNN.png, DIR/audio.wav and\n"
+    "DIR/frames.tsv (frame, elapsed_ms, music_position).\n"
+    "  --out DIR       where to write (created with its parents)\n"
+    "  --fps N         frames per second, frame k drawn at k*1000/N ms (1 to 1000, default 50)\n"
+    "  --from POS      write only from the first frame at or above this position\n"
+    "  --to POS        end after the first frame above this position (default 2999)\n"
+    "  --scale N       scale frames up N times, nearest neighbour (1 to 16, default 1)\n"
+    "  --video FILE    also write a video with sound through ffmpeg: .mkv (H.264, FLAC),\n"
+    "                  .mp4/.m4v/.mov (H.264, AAC), .webm (VP9, Opus)\n"
+    "  --crf N         the video's quality, lower is better: H.264 0 to 51 (default 18),\n"
+    "                  VP9 0 to 63 (default 30)\n"
+    "  --preset NAME   encoder speed, ultrafast .. placebo (default veryfast)\n"
+    "  --no-frames     compute every frame but write no PNG\n"
+    "  --force         replace the frames an earlier capture left in DIR\n"
+    "  --seconds S     also end after the frame at S seconds\n"
+    "  -h, --help      this text\n"
+    "  --version       the version\n"};
 
 namespace {
 
-bool parse_int(const std::string& text, int32_t low, int32_t high, int32_t& value)
-{
-    int32_t v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || text.empty() || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
-void put_le(std::FILE* f, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xff), f);
-}
-
-void write_wav_header(std::FILE* f, int32_t rate, int64_t samples)
-{
-    uint32_t data_bytes = static_cast<uint32_t>(std::min<int64_t>(samples * 2, 0xffffffffLL - 36));
-    std::fwrite("RIFF", 1, 4, f);
-    put_le(f, 36 + data_bytes, 4);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put_le(f, 16, 4);                   // fmt chunk size
-    put_le(f, 1, 2);                    // PCM
-    put_le(f, 1, 2);                    // mono
-    put_le(f, static_cast<uint32_t>(rate), 4);
-    put_le(f, static_cast<uint32_t>(rate) * 2, 4);  // bytes per second
-    put_le(f, 2, 2);                    // bytes per frame
-    put_le(f, 16, 2);                   // bits per sample
-    std::fwrite("data", 1, 4, f);
-    put_le(f, data_bytes, 4);
-}
-
-std::string lower_extension(const std::string& path)
-{
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-std::vector<char*> c_args(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// Spawn attributes that give the child SIGPIPE's default action back: we ignore it ourselves,
-// and an ignored signal would stay ignored across the exec.
-struct SpawnAttributes {
-    posix_spawnattr_t attr;
-    SpawnAttributes()
-    {
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+constexpr VideoFormat formats[] = {
+    {".mkv", "matroska", "libx264", "flac", 51, 18},
+    {".mp4", "mp4", "libx264", "aac", 51, 18},
+    {".m4v", "mp4", "libx264", "aac", 51, 18},
+    {".mov", "mov", "libx264", "aac", 51, 18},
+    {".webm", "webm", "libvpx-vp9", "libopus", 63, 30},
 };
 
-int wait_status(int pid)
+// x264's presets, fastest first, and libvpx's speed (-cpu-used) for each in its "good" mode.
+constexpr std::array<const char*, 10> presets{"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                              "medium",    "slow",      "slower",   "veryslow", "placebo"};
+constexpr std::array<int, 10> vp9_speeds{5, 5, 4, 3, 3, 2, 1, 1, 0, 0};
+
+std::string lower(std::string s)
 {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 }  // namespace
 
+const VideoFormat* video_format(const std::string& path)
+{
+    const std::string ext = lower(fs::path(path).extension().string());
+    for (const VideoFormat& f : formats)
+        if (ext == f.extension) return &f;
+    return nullptr;
+}
+
+bool known_preset(const std::string& name)
+{
+    return std::find(presets.begin(), presets.end(), name) != presets.end();
+}
+
 ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
 {
+    cli::Args args(argc, argv);
     bool have_out = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool inline_value = false;
-        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inline_value = true;
-        }
-        if (arg == "-h" || arg == "--help") return ParseResult::help;
-        if (arg == "--no-frames") {
-            if (inline_value) {
-                error = "--no-frames takes no value";
-                return ParseResult::usage_error;
-            }
-            o.no_frames = true;
+    std::string value;
+    while (args.next()) {
+        if (args.is("-h") || args.is("--help")) return ParseResult::help;
+        if (args.is("--version")) return ParseResult::version;
+        if (args.is("--no-frames") || args.is("--force")) {
+            if (!args.no_value(error)) return ParseResult::usage_error;
+            (args.is("--force") ? o.force : o.no_frames) = true;
             continue;
         }
-        static constexpr std::array valued{"--out", "--fps", "--from", "--to", "--scale", "--video",
-                                           "--seconds"};
-        if (std::find(valued.begin(), valued.end(), arg) == valued.end()) {
-            error = "unknown option " + arg;
+        const std::string option(args.name());
+        static constexpr std::array valued{"--out", "--fps",   "--from",   "--to",     "--scale",
+                                           "--video", "--crf", "--preset", "--seconds"};
+        if (std::find(valued.begin(), valued.end(), option) == valued.end()) {
+            error = args.is_option() ? "unknown option " + option : "unexpected argument " + option;
             return ParseResult::usage_error;
         }
-        if (!inline_value) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return ParseResult::usage_error;
-            }
-            value = argv[++i];
-        }
+        if (!args.value(value, error)) return ParseResult::usage_error;
         bool ok = true;
-        if (arg == "--out") {
+        if (option == "--out") {
             ok = !value.empty();
+            if (!ok) error = "--out needs a directory";
             o.out = value;
             have_out = ok;
-        } else if (arg == "--video") {
-            ok = !value.empty();
+        } else if (option == "--video") {
             o.video = value;
-        } else if (arg == "--fps") {
-            ok = parse_int(value, 1, 1000, o.fps);
-        } else if (arg == "--from") {
-            ok = parse_int(value, INT32_MIN, INT32_MAX, o.from);
-        } else if (arg == "--to") {
-            ok = parse_int(value, INT32_MIN, INT32_MAX, o.to);
-        } else if (arg == "--scale") {
-            ok = parse_int(value, 1, 16, o.scale);
-        } else if (arg == "--seconds") {
-            ok = parse_int(value, 1, 1000000, o.seconds);
+            ok = video_format(value) != nullptr;
+            if (!ok) error = "--video " + value + ": must end in .mkv, .mp4, .m4v, .mov or .webm";
+        } else if (option == "--fps") {
+            ok = cli::whole_number(option, value, 1, 1000, o.fps, error);
+        } else if (option == "--from") {
+            ok = cli::whole_number(option, value, INT32_MIN, INT32_MAX, o.from, error);
+        } else if (option == "--to") {
+            ok = cli::whole_number(option, value, INT32_MIN, INT32_MAX, o.to, error);
+        } else if (option == "--scale") {
+            ok = cli::whole_number(option, value, 1, 16, o.scale, error);
+        } else if (option == "--crf") {
+            ok = cli::whole_number(option, value, 0, 63, o.crf, error);
+        } else if (option == "--preset") {
+            o.preset = value;
+            ok = known_preset(value);
+            if (!ok) error = "--preset " + value + ": must be one of ultrafast, superfast, veryfast, faster, fast, "
+                             "medium, slow, slower, veryslow, placebo";
+        } else if (option == "--seconds") {
+            ok = cli::whole_number(option, value, 1, 1000000, o.seconds, error);
         }
-        if (!ok) {
-            error = "bad value for " + arg + ": '" + value + "'";
-            return ParseResult::usage_error;
-        }
+        if (!ok) return ParseResult::usage_error;
     }
     if (!have_out) {
         error = "--out DIR is required";
         return ParseResult::usage_error;
     }
     if (o.from > o.to) {
-        error = "--from is above --to";
+        error = "--from " + std::to_string(o.from) + ": above --to " + std::to_string(o.to);
         return ParseResult::usage_error;
+    }
+    if (o.crf >= 0) {
+        const VideoFormat* format = video_format(o.video);
+        if (!format) {
+            error = "--crf " + std::to_string(o.crf) + ": only with --video";
+            return ParseResult::usage_error;
+        }
+        if (o.crf > format->max_crf) {
+            error = "--crf " + std::to_string(o.crf) + ": must be a whole number from 0 to " +
+                    std::to_string(format->max_crf) + " for " + format->extension;
+            return ParseResult::usage_error;
+        }
     }
     return ParseResult::run;
 }
 
-// --- WAV ---------------------------------------------------------------------------------
+// --- ffmpeg --------------------------------------------------------------------------------------
 
-WavWriter::~WavWriter()
-{
-    if (file_) std::fclose(file_);
-}
-
-bool WavWriter::open(const std::string& path, int32_t rate, std::string& error)
-{
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    write_wav_header(file_, rate, 0);
-    count_ = 0;
-    failed_ = false;
-    return true;
-}
-
-bool WavWriter::append(std::span<const int16_t> samples)
-{
-    if (!file_) return false;
-    std::array<uint8_t, 4096> bytes;
-    size_t i = 0;
-    while (i < samples.size()) {
-        size_t n = std::min(samples.size() - i, bytes.size() / 2);
-        for (size_t j = 0; j < n; ++j) {
-            uint16_t v = static_cast<uint16_t>(samples[i + j]);
-            bytes[j * 2] = static_cast<uint8_t>(v & 0xff);
-            bytes[j * 2 + 1] = static_cast<uint8_t>(v >> 8);
-        }
-        if (std::fwrite(bytes.data(), 2, n, file_) != n) failed_ = true;
-        i += n;
-    }
-    count_ += static_cast<int64_t>(samples.size());
-    return !failed_;
-}
-
-bool WavWriter::close(std::string& error)
-{
-    if (!file_) return true;
-    // The sizes are known only now: rewrite the header in place.
-    std::rewind(file_);
-    write_wav_header(file_, sample_rate, count_);
-    bool ok = !failed_ && std::ferror(file_) == 0;
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-    if (!ok) error = "cannot write the WAV file";
-    return ok;
-}
-
-// --- ffmpeg ------------------------------------------------------------------------------
-
-std::vector<std::string> ffmpeg_encode_args(const std::string& ffmpeg, int32_t width,
-                                            int32_t height, int32_t fps,
+std::vector<std::string> ffmpeg_encode_args(const std::string& ffmpeg, const VideoFormat& format, int32_t width,
+                                            int32_t height, int32_t fps, int32_t crf, const std::string& preset,
                                             const std::string& video_only)
 {
-    return {ffmpeg,    "-hide_banner", "-loglevel", "error", "-nostats", "-y",
-            "-f",      "rawvideo",     "-pix_fmt",  "rgb24",
-            "-s",      std::to_string(width) + "x" + std::to_string(height),
-            "-framerate", std::to_string(fps), "-i", "pipe:0",
-            "-c:v",    "libx264",      "-preset",   "veryfast", "-crf", "18",
-            "-pix_fmt", "yuv420p",     video_only};
+    std::vector<std::string> args{ffmpeg,      "-hide_banner", "-nostats", "-y",   "-f",
+                                  "rawvideo",  "-pix_fmt",     "rgb24",    "-s",   std::to_string(width) + "x" + std::to_string(height),
+                                  "-framerate", std::to_string(fps), "-i", "pipe:0", "-c:v", format.video_codec};
+    const std::string quality = std::to_string(crf < 0 ? format.default_crf : crf);
+    const auto at = std::find(presets.begin(), presets.end(), preset);
+    const std::size_t speed = at == presets.end() ? 2 : static_cast<std::size_t>(at - presets.begin());
+    if (std::strcmp(format.video_codec, "libvpx-vp9") == 0) {
+        // Constant quality needs the bit rate left open.
+        for (const std::string& a : {std::string("-crf"), quality, std::string("-b:v"), std::string("0"),
+                                     std::string("-deadline"), std::string("good"), std::string("-cpu-used"),
+                                     std::to_string(vp9_speeds[speed]), std::string("-row-mt"), std::string("1")})
+            args.push_back(a);
+    } else {
+        for (const std::string& a : {std::string("-preset"), std::string(presets[speed]), std::string("-crf"), quality})
+            args.push_back(a);
+    }
+    for (const char* a : {"-pix_fmt", "yuv420p", "-f", "matroska"}) args.emplace_back(a);
+    args.push_back(video_only);
+    return args;
 }
 
-std::vector<std::string> ffmpeg_mux_args(const std::string& ffmpeg, const std::string& video_only,
-                                         const std::string& wav, const std::string& out)
+std::vector<std::string> ffmpeg_mux_args(const std::string& ffmpeg, const VideoFormat& format,
+                                         const std::string& video_only, const std::string& wav,
+                                         const std::string& out)
 {
-    std::string ext = lower_extension(out);
-    bool mp4_family = ext == ".mp4" || ext == ".mov" || ext == ".m4v";
-    std::vector<std::string> args{ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                  "-i",   video_only,     "-i",        wav,     "-map",     "0:v",
-                                  "-map", "1:a",          "-c:v",      "copy"};
-    if (mp4_family) {
-        for (const char* a : {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"})
-            args.emplace_back(a);
-    } else {
-        args.emplace_back("-c:a");
-        args.emplace_back("flac");
-    }
+    std::vector<std::string> args{ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-y",   "-i",  video_only, "-i",
+                                  wav,    "-map",         "0:v",      "-map",     "1:a",  "-c:v", "copy",    "-c:a",
+                                  format.audio_codec};
+    const std::string codec = format.audio_codec;
+    if (codec == "aac") args.insert(args.end(), {"-b:a", "192k"});
+    if (codec == "libopus") args.insert(args.end(), {"-b:a", "128k"});
+    if (std::strcmp(format.muxer, "mp4") == 0 || std::strcmp(format.muxer, "mov") == 0)
+        args.insert(args.end(), {"-movflags", "+faststart"});
+    args.insert(args.end(), {"-f", format.muxer});
     args.push_back(out);
     return args;
 }
@@ -280,12 +225,72 @@ std::string find_in_path(const std::string& name)
     return {};
 }
 
-int run_program(const std::vector<std::string>& args)
+namespace {
+
+std::vector<char*> c_args(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Spawn attributes: SIGPIPE's default action given back (we ignore it ourselves, and an ignored
+// signal would stay ignored across the exec), and a process group of the child's own.
+struct SpawnAttributes {
+    posix_spawnattr_t attr;
+    SpawnAttributes()
+    {
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+};
+
+// Standard error appended to the log, when there is one.
+struct SpawnActions {
+    posix_spawn_file_actions_t actions;
+    explicit SpawnActions(const std::string& log)
+    {
+        posix_spawn_file_actions_init(&actions);
+        if (!log.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                             0644);
+    }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+};
+
+// Waits for the child; an interruption of this tool stops it.
+int wait_status(int pid)
+{
+    int status = 0;
+    bool stopped = false;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+        if (cli::interrupted() && !stopped) {
+            kill(pid, SIGTERM);
+            stopped = true;
+        }
+    }
+    return WIFEXITED(status) && !stopped ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& args, const std::string& log)
 {
     std::vector<char*> argv = c_args(args);
     SpawnAttributes attributes;
+    SpawnActions actions(log);
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, &attributes.attr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], &actions.actions, &attributes.attr, argv.data(), environ) != 0) return -1;
     return wait_status(pid);
 }
 
@@ -294,25 +299,23 @@ PipedProgram::~PipedProgram()
     if (pid_ > 0) finish();
 }
 
-bool PipedProgram::start(const std::vector<std::string>& args, std::string& error)
+bool PipedProgram::start(const std::vector<std::string>& args, const std::string& log, std::string& error)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        error = std::string("cannot create a pipe: ") + std::strerror(errno);
+        error = cli::system_error("cannot create a pipe", errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    SpawnActions actions(log);
+    posix_spawn_file_actions_adddup2(&actions.actions, fds[0], STDIN_FILENO);
     std::vector<char*> argv = c_args(args);
     SpawnAttributes attributes;
     pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &actions, &attributes.attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int rc = posix_spawn(&pid, argv[0], &actions.actions, &attributes.attr, argv.data(), environ);
     ::close(fds[0]);
     if (rc != 0) {
         ::close(fds[1]);
-        error = "cannot start " + args[0] + ": " + std::strerror(rc);
+        error = cli::system_error("cannot start " + args[0], rc);
         return false;
     }
     pid_ = pid;
@@ -326,7 +329,7 @@ bool PipedProgram::write(const void* data, size_t bytes)
     while (bytes > 0) {
         ssize_t n = ::write(fd_, p, bytes);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !cli::interrupted()) continue;
             return false;
         }
         p += n;
@@ -343,6 +346,56 @@ int PipedProgram::finish()
     pid_ = -1;
     return status;
 }
+
+void PipedProgram::stop()
+{
+    if (pid_ > 0) kill(pid_, SIGTERM);
+    finish();
+}
+
+std::string last_log_line(const std::string& log)
+{
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        const auto text = line.find_first_not_of(" \t\r");
+        if (text != std::string::npos) last = line.substr(text);
+    }
+    while (!last.empty() && (last.back() == '\r' || last.back() == ' ')) last.pop_back();
+    return last;
+}
+
+namespace {
+
+// What ffmpeg prints to its standard output, or empty.
+std::string program_output(const std::vector<std::string>& args)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    SpawnActions actions({});
+    posix_spawn_file_actions_adddup2(&actions.actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = c_args(args);
+    SpawnAttributes attributes;
+    pid_t pid;
+    const int rc = posix_spawn(&pid, argv[0], &actions.actions, &attributes.attr, argv.data(), environ);
+    ::close(fds[1]);
+    std::string text;
+    if (rc == 0) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], chunk, sizeof chunk)) != 0) {
+            if (n < 0 && errno == EINTR && !cli::interrupted()) continue;
+            if (n < 0) break;
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        wait_status(pid);
+    }
+    ::close(fds[0]);
+    return text;
+}
+
+}  // namespace
 
 // --- progress ----------------------------------------------------------------------------
 
@@ -370,28 +423,117 @@ std::string progress_text(int32_t position, int32_t to, int32_t elapsed_ms, int3
     return text;
 }
 
+SampleRange audio_for_frames(int64_t first, int64_t last, int32_t fps, int64_t rendered)
+{
+    if (last < first) return {0, 0};
+    const int64_t begin = core::sample_at_ms(core::frame_elapsed_ms(first, fps));
+    // Frame last is shown until frame last + 1's moment; one frame more is the most the audio
+    // may run on.
+    const int64_t end = std::min(rendered, core::sample_at_ms(core::frame_elapsed_ms(last + 2, fps)));
+    return {begin, std::max(begin, end)};
+}
+
 // --- the run -----------------------------------------------------------------------------
 
 namespace {
 
+// The video's files and programs, all checked before the first frame.
+struct VideoPlan {
+    const VideoFormat* format = nullptr;
+    std::string ffmpeg;
+    std::string video_only;  // frames without sound, hidden in the output directory
+    std::string partial;     // the finished video before it is renamed into place
+    std::string log;         // ffmpeg's messages, kept in the output directory
+    bool in_place = false;   // the video is not a regular file (/dev/null): written directly
+};
+
+// Creates the output directory, and refuses (or with --force clears) the frames of an earlier
+// capture: frames.tsv and audio.wav would otherwise no longer describe the PNG files beside them.
+bool prepare_directory(const Options& o, std::string& error)
+{
+    if (!cli::make_directories(o.out, error)) return false;
+    std::vector<fs::path> old;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(o.out, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("frame_") && name.ends_with(".png")) old.push_back(e.path());
+    }
+    if (ec) {
+        error = "cannot read " + o.out + ": " + ec.message();
+        return false;
+    }
+    if (old.empty()) return true;
+    if (!o.force) {
+        error = o.out + " already holds " + std::to_string(old.size()) +
+                " frames of an earlier capture (frame_*.png); choose another --out, or add --force to "
+                "replace them";
+        return false;
+    }
+    for (const fs::path& p : old) {
+        if (!fs::remove(p, ec) && ec) {
+            error = "cannot remove " + p.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool has_encoder(const std::string& list, const char* name)
+{
+    return list.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+// Everything the video needs, checked in a second instead of after the whole capture.
+bool check_video(const Options& o, VideoPlan& plan, std::string& error)
+{
+    plan.format = video_format(o.video);
+    plan.ffmpeg = find_in_path("ffmpeg");
+    if (plan.ffmpeg.empty()) {
+        error = "--video needs ffmpeg, which is not installed (not found in PATH); install it (Debian: "
+                "apt-get install ffmpeg) or leave out --video";
+        return false;
+    }
+    const std::string encoders = program_output({plan.ffmpeg, "-hide_banner", "-encoders"});
+    for (const char* codec : {plan.format->video_codec, plan.format->audio_codec}) {
+        if (!has_encoder(encoders, codec)) {
+            error = std::string("--video ") + o.video + ": this ffmpeg has no " + codec + " encoder for " +
+                    plan.format->extension;
+            return false;
+        }
+    }
+    plan.in_place = cli::write_directly(o.video);
+    plan.partial = plan.in_place ? o.video : cli::temporary_name(o.video);
+    // Creating the file now shows that its folder exists and takes files.
+    const int fd = ::open(plan.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = cli::system_error("cannot write " + o.video, errno);
+        return false;
+    }
+    ::close(fd);
+    plan.video_only = cli::temporary_name((fs::path(o.out) / "video-only.mkv").string());
+    plan.log = (fs::path(o.out) / "ffmpeg.log").string();
+    std::ofstream(plan.log, std::ios::trunc).close();
+    return true;
+}
+
 // Everything one capture run carries from frame to frame.
 struct Run {
     const Options& o;
-    std::filesystem::path dir;
-    std::string ffmpeg;
-    std::string video_only;
+    fs::path dir;
+    VideoPlan video;
     core::OfflineRun engine;
 
     // audio
-    std::vector<int16_t> pending;  // rendered, not yet written (before the first written frame)
+    std::vector<int16_t> pending;  // rendered before the first written frame
     int64_t pending_start = 0;     // sample index of pending[0]
-    WavWriter wav;
+    cli::WavWriter wav;
 
     // frames
     bool writing = false;
-    int64_t written = 0;
+    int64_t first_frame = 0, last_frame = -1;  // the frames written
     int32_t first_position = 0, last_position = 0;
-    std::FILE* tsv = nullptr;
+    cli::OutputFile tsv;
+    uint64_t tsv_whole = 0;  // bytes of frames.tsv up to its last whole line
     std::array<uint8_t, base::screen_bytes> screen{};
     std::vector<uint8_t> rgb;
     PipedProgram encoder;
@@ -411,10 +553,18 @@ struct Run {
         };
     }
 
+    int64_t written() const { return last_frame - first_frame + 1; }
+    int64_t rendered() const { return engine.callbacks * core::offline_buffer_samples; }
+
+    void fail(const std::string& message)
+    {
+        if (error.empty()) error = message;
+    }
+
     void take_audio(std::span<const int16_t> block)
     {
         if (writing) {
-            if (!wav.append(block) && error.empty()) error = "cannot write audio.wav";
+            if (!wav.append(block)) fail(wav.error());
         } else {
             pending.insert(pending.end(), block.begin(), block.end());
         }
@@ -428,48 +578,92 @@ struct Run {
         pending_start += n;
     }
 
+    bool open_files()
+    {
+        std::string message;
+        if (!tsv.open((dir / "frames.tsv").string(), cli::OutputFile::direct, message) ||
+            !wav.open((dir / "audio.wav").string(), cli::OutputFile::direct, sample_rate, 16,
+                      cli::WavWriter::unknown_length, message)) {
+            fail(message);
+            return false;
+        }
+        if (!o.video.empty()) {
+            const std::vector<std::string> args =
+                ffmpeg_encode_args(video.ffmpeg, *video.format, base::screen_width * o.scale,
+                                   base::screen_height * o.scale, o.fps, o.crf, o.preset, video.video_only);
+            if (!encoder.start(args, video.log, message)) {
+                fail(message);
+                return false;
+            }
+        }
+        return true;
+    }
+
     void start_writing()
     {
         writing = true;
+        first_frame = engine.frame;
         first_position = engine.position;
         drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
-        if (!wav.append(pending) && error.empty()) error = "cannot write audio.wav";
+        if (!wav.append(pending)) fail(wav.error());
         pending.clear();
     }
 
+    void write_png(std::span<const uint8_t> palette)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(engine.frame));
+        const std::string path = (dir / name).string();
+        const std::string temporary = cli::temporary_name(path);
+        std::string message;
+        errno = 0;
+        if (!core::write_png_indexed(temporary, base::screen_width, base::screen_height, screen, palette, o.scale,
+                                     message)) {
+            const int cause = errno;
+            std::remove(temporary.c_str());
+            fail(cause != 0 ? cli::system_error("cannot write " + path, cause) : message);
+            return;
+        }
+        if (!cli::rename_into_place(temporary, path, message)) fail(message);
+    }
+
+    void write_video_frame(std::span<const uint8_t> palette)
+    {
+        const int32_t w = base::screen_width * o.scale;
+        const int32_t h = base::screen_height * o.scale;
+        rgb.resize(static_cast<size_t>(w) * h * 3);
+        uint8_t* out = rgb.data();
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* row = screen.data() + (y / o.scale) * base::screen_width;
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t* c = palette.data() + row[x / o.scale] * 3;
+                *out++ = c[0];
+                *out++ = c[1];
+                *out++ = c[2];
+            }
+        }
+        if (!encoder.write(rgb.data(), rgb.size()) && !cli::interrupted())
+            fail("ffmpeg stopped taking frames: " + last_log_line(video.log) + " (its log: " + video.log + ")");
+    }
+
+    // The PNG first, then the frame's line: frames.tsv lists only frames that are on disk.
     void write_frame(std::span<const uint8_t> frame_pixels)
     {
-        last_position = engine.position;
-        ++written;
-        std::fprintf(tsv, "%lld\t%d\t%d\n", static_cast<long long>(engine.frame), engine.elapsed_ms,
-                     engine.position);
         core::present_rows(screen, frame_pixels);
         const core::PaletteBytes& palette = core::screen_palette();
-        if (!o.no_frames) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%05lld.png", static_cast<long long>(engine.frame));
-            std::string png_error;
-            if (!core::write_png_indexed((dir / name).string(), base::screen_width, base::screen_height, screen,
-                                         palette, o.scale, png_error))
-                error = png_error;
+        if (!o.no_frames) write_png(palette);
+        if (!o.video.empty() && error.empty()) write_video_frame(palette);
+        if (!error.empty()) return;
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "%lld\t%d\t%d\n", static_cast<long long>(engine.frame),
+                                    engine.elapsed_ms, engine.position);
+        if (!tsv.write(line, static_cast<std::size_t>(n))) {
+            fail(tsv.error());
+            return;
         }
-        if (!o.video.empty()) {
-            int32_t w = base::screen_width * o.scale;
-            int32_t h = base::screen_height * o.scale;
-            rgb.resize(static_cast<size_t>(w) * h * 3);
-            uint8_t* out = rgb.data();
-            for (int32_t y = 0; y < h; ++y) {
-                const uint8_t* row = screen.data() + (y / o.scale) * base::screen_width;
-                for (int32_t x = 0; x < w; ++x) {
-                    const uint8_t* c = palette.data() + row[x / o.scale] * 3;
-                    *out++ = c[0];
-                    *out++ = c[1];
-                    *out++ = c[2];
-                }
-            }
-            if (!encoder.write(rgb.data(), rgb.size()) && error.empty())
-                error = "ffmpeg stopped taking frames";
-        }
+        tsv_whole = tsv.written();
+        last_frame = engine.frame;
+        last_position = engine.position;
     }
 
     void show_progress(bool last)
@@ -490,102 +684,101 @@ struct Run {
     {
         const std::span<const uint8_t> pixels = core::offline_next_frame(engine);
         if (!writing && engine.position >= o.from) start_writing();
-        if (writing)
+        if (writing && error.empty())
             write_frame(pixels);
-        else
+        else if (!writing)
             drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
         const bool time_up = o.seconds > 0 && engine.elapsed_ms >= static_cast<int64_t>(o.seconds) * 1000;
-        const bool end = core::offline_finished(engine) || engine.position > o.to || time_up || !error.empty();
+        const bool end = core::offline_finished(engine) || engine.position > o.to || time_up ||
+                         !error.empty() || cli::interrupted();
         show_progress(end);
         return end;
     }
+
+    // frames.tsv and audio.wav end with the last frame written, whatever stopped the run: the
+    // lines of the frames on disk, and their sound up to at most one frame past the last one.
+    void finish_files(bool complete)
+    {
+        if (complete && written() > 0) {
+            // The sound has to last as long as the last frame is shown.
+            const int64_t shown_until = core::sample_at_ms(core::frame_elapsed_ms(last_frame + 1, o.fps));
+            while (rendered() < shown_until) core::offline_render_buffer(engine);
+        }
+        const SampleRange range = audio_for_frames(first_frame, last_frame, o.fps, rendered());
+        wav.keep_first(static_cast<uint64_t>(range.end - range.begin));
+        std::string message;
+        if (!wav.finish(message)) fail(message);
+        tsv.truncate(tsv_whole);
+        if (!tsv.commit(message)) fail(message);
+    }
+
+    // Encodes what the encoder was given and muxes it with audio.wav into the video, renamed
+    // into place only once ffmpeg has succeeded.
+    void finish_video(bool complete)
+    {
+        std::error_code ec;
+        if (!complete || written() == 0) {
+            encoder.stop();
+        } else if (encoder.finish() != 0) {
+            fail("ffmpeg could not encode the frames: " + last_log_line(video.log) + " (its log: " + video.log + ")");
+        } else if (run_program(ffmpeg_mux_args(video.ffmpeg, *video.format, video.video_only,
+                                               (dir / "audio.wav").string(), video.partial),
+                               video.log) != 0) {
+            if (!cli::interrupted())
+                fail("ffmpeg could not write " + o.video + ": " + last_log_line(video.log) + " (its log: " +
+                     video.log + ")");
+        } else if (!video.in_place && !cli::interrupted()) {
+            std::string message;
+            if (cli::rename_into_place(video.partial, o.video, message))
+                video.partial.clear();
+            else
+                fail(message);
+        } else if (video.in_place) {
+            video.partial.clear();
+        }
+        fs::remove(video.video_only, ec);
+        if (!video.in_place && !video.partial.empty()) fs::remove(video.partial, ec);
+    }
 };
+
+int report(const Run& r)
+{
+    const Options& o = r.o;
+    if (cli::interrupted()) {
+        std::fprintf(stderr, "morlavex-capture: interrupted; %s holds the %lld frames written, with their audio\n",
+                     o.out.c_str(), static_cast<long long>(std::max<int64_t>(r.written(), 0)));
+        return cli::interrupted_status();
+    }
+    if (!r.error.empty()) return cli::failure(tool, r.error);
+    if (r.written() <= 0)
+        return cli::failure(tool, "no frame reached position " + std::to_string(o.from) + " before the end");
+    std::fprintf(stderr, "morlavex-capture: %lld frames (positions %d to %d), %.2f s of audio in %s\n",
+                 static_cast<long long>(r.written()), r.first_position, r.last_position,
+                 static_cast<double>(r.wav.samples()) / sample_rate, o.out.c_str());
+    if (!o.video.empty()) std::fprintf(stderr, "morlavex-capture: video in %s\n", o.video.c_str());
+    return cli::exit_ok;
+}
 
 }  // namespace
 
 int run(const Options& o)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(o.out, ec);
-    if (ec || !fs::is_directory(o.out)) {
-        std::fprintf(stderr, "morlavex-capture: cannot create the directory %s\n", o.out.c_str());
-        return 1;
-    }
-    Run r(o);
-    if (!o.video.empty()) {
-        r.ffmpeg = find_in_path("ffmpeg");
-        if (r.ffmpeg.empty()) {
-            std::fprintf(stderr,
-                         "morlavex-capture: --video needs ffmpeg, which is not installed (not found "
-                         "in PATH); install it (Debian: apt-get install ffmpeg) or leave out --video\n");
-            return 1;
-        }
-    }
-    std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error instead
-
     std::string error;
-    r.tsv = std::fopen((r.dir / "frames.tsv").c_str(), "w");
-    if (!r.tsv) {
-        std::fprintf(stderr, "morlavex-capture: cannot create %s\n", (r.dir / "frames.tsv").c_str());
-        return 1;
-    }
-    if (!r.wav.open((r.dir / "audio.wav").string(), sample_rate, error)) {
-        std::fprintf(stderr, "morlavex-capture: %s\n", error.c_str());
-        return 1;
-    }
-    if (!o.video.empty()) {
-        r.video_only = (r.dir / ".video-only.mkv").string();
-        if (!r.encoder.start(ffmpeg_encode_args(r.ffmpeg, base::screen_width * o.scale,
-                                                base::screen_height * o.scale, o.fps, r.video_only),
-                             error)) {
-            std::fprintf(stderr, "morlavex-capture: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    if (!prepare_directory(o, error)) return cli::failure(tool, error);
+    Run r(o);
+    if (!o.video.empty() && !check_video(o, r.video, error)) return cli::failure(tool, error);
+    std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error instead
+    cli::catch_interrupts();
 
-    core::offline_start(r.engine);
-    while (!r.step()) {
-    }
-
-    int status = 0;
-    bool tsv_failed = std::ferror(r.tsv) != 0;
-    if (std::fclose(r.tsv) != 0) tsv_failed = true;
-    if (tsv_failed && r.error.empty()) r.error = "cannot write frames.tsv";
-    if (!r.wav.close(error)) {
-        r.error = error;
-    }
-    if (!r.error.empty()) {
-        std::fprintf(stderr, "morlavex-capture: %s\n", r.error.c_str());
-        status = 1;
-    }
-    if (!o.video.empty()) {
-        int encoded = r.encoder.finish();
-        if (status == 0 && encoded != 0) {
-            std::fprintf(stderr, "morlavex-capture: ffmpeg failed to encode the frames\n");
-            status = 1;
+    if (r.open_files()) {
+        core::offline_start(r.engine);
+        while (!r.step()) {
         }
-        if (status == 0 && r.written > 0) {
-            if (run_program(ffmpeg_mux_args(r.ffmpeg, r.video_only, (r.dir / "audio.wav").string(),
-                                            o.video)) != 0) {
-                std::fprintf(stderr, "morlavex-capture: ffmpeg failed to write %s\n", o.video.c_str());
-                status = 1;
-            }
-        }
-        fs::remove(r.video_only, ec);
     }
-    if (r.written == 0) {
-        std::fprintf(stderr, "morlavex-capture: no frame reached position %d before the end\n", o.from);
-        return 1;
-    }
-    if (status == 0) {
-        std::fprintf(stderr,
-                     "morlavex-capture: %lld frames (positions %d to %d), %.2f s of audio in %s\n",
-                     static_cast<long long>(r.written), r.first_position, r.last_position,
-                     static_cast<double>(r.wav.samples()) / sample_rate, o.out.c_str());
-        if (!o.video.empty()) std::fprintf(stderr, "morlavex-capture: video in %s\n", o.video.c_str());
-    }
-    return status;
+    const bool complete = r.error.empty() && !cli::interrupted();
+    r.finish_files(complete);
+    if (!o.video.empty()) r.finish_video(complete && r.error.empty());
+    return report(r);
 }
 
 }  // namespace capture

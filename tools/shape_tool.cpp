@@ -1,5 +1,7 @@
 // morlavex-shape: checks a shape record or a clear-text CGM drawing and optionally draws it to a PNG.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/png_writer.h"
+#include "tools/cli.h"
 #include "shapes/cgm.h"
 #include "shapes/raster.h"
 #include "shapes/shape.h"
@@ -17,34 +20,30 @@
 
 namespace {
 
-constexpr int exit_usage = 1;
-constexpr int exit_rejected = 2;
+const cli::Tool tool{
+    "morlavex-shape",
+    "Usage: morlavex-shape FILE [--png OUT.png] [--verbose]",
+    "Checks a shape record, or a clear-text CGM drawing (its first word BEGMF, in any case), and\n"
+    "prints its palette and primitives.\n"
+    "  --png OUT.png   also draw the shape centred into a 320x200 PNG\n"
+    "  --verbose       list the elements of a drawing that were not read, and why\n"
+    "  -h, --help      this text\n"
+    "  --version       the version\n"};
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "usage: morlavex-shape FILE [--png OUT.png]\n"
-                 "  FILE is a shape record, or a clear-text CGM drawing (starting with the word BEGMF).\n"
-                 "  Prints the palette and the primitives; --png draws the shape centred into a 320x200 PNG.\n");
-}
+// Far larger than any shape record (4096 primitives of 255 triangles) or drawing.
+constexpr std::size_t max_file_bytes = 16u << 20;
 
-// A CGM drawing starts with the word BEGMF; anything else is read as a shape record.
-bool looks_like_cgm(const char* path)
+bool is_space(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A CGM drawing starts with the word BEGMF (in any case); anything else is read as a shape record.
+bool looks_like_cgm(const std::vector<uint8_t>& bytes)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    char word[6] = {};
-    int c = 0;
-    while ((c = std::fgetc(file)) != EOF && std::strchr(" \t\r\n\v\f", c) != nullptr) {
-    }
-    std::size_t n = 0;
-    while (c != EOF && n < 5) {
-        word[n++] = static_cast<char>(c);
-        c = std::fgetc(file);
-    }
-    std::fclose(file);
-    const bool ends_word = c == EOF || std::strchr(" \t\r\n\v\f", c) != nullptr;
-    return n == 5 && std::strcmp(word, "BEGMF") == 0 && ends_word;
+    std::size_t i = 0;
+    while (i < bytes.size() && is_space(bytes[i])) ++i;
+    static constexpr char word[] = "BEGMF";
+    for (std::size_t k = 0; k < 5; ++k, ++i)
+        if (i >= bytes.size() || std::toupper(bytes[i]) != word[k]) return false;
+    return i == bytes.size() || is_space(bytes[i]);
 }
 
 const char* plural(int64_t n) { return n == 1 ? "" : "s"; }
@@ -152,49 +151,103 @@ std::array<uint8_t, 768> png_palette(const shapes::Shape& shape, const std::vect
     return out;
 }
 
+// Reads the command line; exit_ok to go on, or the status to end with.
+int parse_options(int argc, char** argv, std::string& path, std::string& png, bool& verbose, bool& done)
+{
+    cli::Args args(argc, argv);
+    std::string error;
+    done = false;
+    while (args.next()) {
+        if (args.is("-h") || args.is("--help")) {
+            cli::print_help(tool);
+            done = true;
+            return cli::exit_ok;
+        }
+        if (args.is("--version")) {
+            cli::print_version(tool);
+            done = true;
+            return cli::exit_ok;
+        }
+        if (args.is("--verbose")) {
+            if (!args.no_value(error)) return cli::usage_error(tool, error);
+            verbose = true;
+        } else if (args.is("--png")) {
+            if (!args.value(png, error)) return cli::usage_error(tool, error);
+            if (png.empty()) return cli::usage_error(tool, "--png needs a file name");
+        } else if (args.is_option()) {
+            return cli::usage_error(tool, "unknown option " + std::string(args.name()));
+        } else if (!path.empty()) {
+            return cli::usage_error(tool, "more than one file: " + std::string(args.name()));
+        } else {
+            path = args.name();
+        }
+    }
+    if (path.empty()) return cli::usage_error(tool, "no shape file given");
+    return cli::exit_ok;
+}
+
+int refuse(const std::string& path, const std::string& why)
+{
+    std::fprintf(stderr, "morlavex-shape: %s rejected: %s\n", path.c_str(), why.c_str());
+    return cli::exit_usage;
+}
+
+// Draws the shape through the demo's own rasteriser (outlines as they are listed, closed only
+// where the file repeats the first point) into a PNG written under a temporary name.
+int write_png(const std::string& png, const shapes::Shape& shape)
+{
+    std::vector<uint8_t> frame(320 * 200, 0);
+    fit_transform(shape);
+    shapes::shape_draw(shape, frame, shapes::map_shape_vertex);
+    const auto palette = png_palette(shape, frame);
+    const bool direct = cli::write_directly(png);
+    const std::string target = direct ? png : cli::temporary_name(png);
+    std::string error;
+    errno = 0;
+    if (!core::write_png_rgb(target, 320, 200, frame, palette, error)) {
+        const int cause = errno;
+        if (!direct) std::remove(target.c_str());
+        return cli::failure(tool, cause != 0 ? cli::system_error("cannot write " + png, cause) : error);
+    }
+    if (!direct && !cli::rename_into_place(target, png, error)) return cli::failure(tool, error);
+    std::printf("wrote %s (%d pixels per model unit)\n", png.c_str(), shapes::shape_anim.transform.scale);
+    return cli::exit_ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* path = nullptr;
-    const char* png = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
-            png = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            usage();
-            return 0;
-        } else if (!path && argv[i][0] != '-') {
-            path = argv[i];
-        } else {
-            usage();
-            return exit_usage;
-        }
-    }
-    if (!path) {
-        usage();
-        return exit_usage;
+    std::string path, png;
+    bool verbose = false, done = false;
+    if (const int status = parse_options(argc, argv, path, png, verbose, done); status != cli::exit_ok || done)
+        return status;
+
+    std::vector<uint8_t> bytes;
+    std::string error;
+    // An endless input (/dev/zero, a pipe that never ends) stops at the size limit or after a second.
+    if (!cli::read_input(path, max_file_bytes, 1.0, bytes, error)) {
+        cli::failure(tool, error);
+        return error.starts_with("cannot read") ? cli::exit_failure : cli::exit_usage;
     }
 
-    const bool cgm = looks_like_cgm(path);
-    std::unique_ptr<shapes::Shape> shape = cgm ? shapes::shape_load_cgm(path) : shapes::shape_load_file(path);
-    if (!shape) {
-        std::fprintf(stderr, "morlavex-shape: %s rejected: %s\n", path, shapes::shape_error());
-        return exit_rejected;
-    }
-    print_shape(path, cgm ? "CGM drawing" : "shape record", *shape);
-
-    if (png) {
-        std::vector<uint8_t> frame(320 * 200, 0);
-        fit_transform(*shape);
-        shapes::shape_draw(*shape, frame, shapes::map_shape_vertex);
-        const auto palette = png_palette(*shape, frame);
-        std::string error;
-        if (!core::write_png_rgb(png, 320, 200, frame, palette, error)) {
-            std::fprintf(stderr, "morlavex-shape: %s\n", error.c_str());
-            return exit_usage;
-        }
-        std::printf("wrote %s (%d pixels per model unit)\n", png, shapes::shape_anim.transform.scale);
-    }
-    return 0;
+    const bool cgm = looks_like_cgm(bytes);
+    shapes::CgmReport report;
+    std::unique_ptr<shapes::Shape> shape =
+        cgm ? shapes::shape_parse_cgm(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                      &report)
+            : shapes::shape_load(bytes);
+    if (verbose)
+        for (const std::string& line : report.skipped) std::printf("skipped %s\n", line.c_str());
+    if (verbose && report.skipped_count > static_cast<int32_t>(report.skipped.size()))
+        std::printf("skipped %d more\n", report.skipped_count - static_cast<int32_t>(report.skipped.size()));
+    if (!shape) return refuse(path, shapes::shape_error());
+    if (cgm && !report.colour_table) return refuse(path, "the drawing has no colour table (colrtable)");
+    if (cgm && report.elements_before_table > 0)
+        return refuse(path, std::to_string(report.elements_before_table) +
+                                " element(s) come before the colour table (colrtable) and are not read; put "
+                                "the colour table first");
+    if (shape->primitives.empty()) return refuse(path, "it holds no primitive (nothing to draw)");
+    print_shape(path.c_str(), cgm ? "CGM drawing" : "shape record", *shape);
+    return png.empty() ? cli::exit_ok : write_png(png, *shape);
 }

@@ -8,10 +8,9 @@ import subprocess
 import sys
 import time
 
-from e2e_lib import check, fail, read_wav, require_module, run, workdir
+from e2e_lib import check, fail, read_wav, run, workdir
 
 demo, capture = sys.argv[1], sys.argv[2]
-require_module(capture)
 out = workdir("audio")
 
 result = run([capture, "--out", out, "--no-frames", "--seconds", "16"])

@@ -55,7 +55,8 @@ v, a = streams["video"], streams["audio"]
 check((v["width"], v["height"]) == ("640", "480"), "video is %sx%s" % (v["width"], v["height"]))
 check(v["nb_read_frames"] == "51", "video has %s frames, expected 51" % v["nb_read_frames"])
 check((a["sample_rate"], a["channels"]) == ("44100", "1"), "video audio is %r" % a)
-check(not os.path.exists(os.path.join(frames_dir, ".video-only.mkv")), "temporary video left behind")
+left = [n for n in os.listdir(frames_dir) + os.listdir(out) if n.startswith(".")]
+check(not left, "temporary files left behind: %r" % left)
 
 # --no-frames: the same frames computed, no PNG written, the rest as before.
 quiet = os.path.join(out, "quiet")
@@ -76,7 +77,7 @@ for args in (["--fps", "50"], ["--out", out, "--fps", "0"], ["--out", out, "--sc
              ["--out", out, "--from", "900", "--to", "100"], ["--out", out, "--bogus"]):
     result = run([capture] + args)
     check(result.returncode == 2, "%r: status %d, expected 2" % (args, result.returncode))
-    check("usage: morlavex-capture --out DIR" in result.stderr, "%r: no usage line" % (args,))
+    check("Usage: morlavex-capture --out DIR" in result.stderr, "%r: no usage line" % (args,))
 
 # ffmpeg missing: a clear message, no work done.
 empty_path = os.path.join(out, "empty-path")

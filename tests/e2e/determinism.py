@@ -6,10 +6,9 @@ import filecmp
 import os
 import sys
 
-from e2e_lib import SCENE_WINDOWS, check, read_png, read_tsv, read_wav, require_module, run, workdir
+from e2e_lib import SCENE_WINDOWS, check, read_png, read_tsv, read_wav, run, workdir
 
 capture = sys.argv[1]
-require_module(capture)
 out = workdir("determinism")
 # Five frames a second keep the run short and still give every window several frames; frames of
 # the middle of each window are compared.

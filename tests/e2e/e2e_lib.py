@@ -55,15 +55,6 @@ def run(args, timeout=600, env=None, **kwargs):
                           timeout=timeout, env=env, **kwargs)
 
 
-def require_module(capture):
-    """Skips the test when the embedded module does not load: the demo then never moves on."""
-    probe = workdir("probe")
-    result = run([capture, "--out", probe, "--to", "0", "--no-frames"], timeout=120)
-    if result.returncode == 3:
-        skip("the embedded module did not load (" + result.stderr.strip().splitlines()[0] + ")")
-    check(result.returncode == 0, "probe capture failed: " + result.stderr)
-
-
 def read_tsv(path):
     rows = []
     with open(path) as f:

@@ -7,13 +7,12 @@ import subprocess
 import sys
 import time
 
-from e2e_lib import check, fail, find_window, require_module, skip, start_xvfb, workdir
+from e2e_lib import check, fail, find_window, skip, start_xvfb, workdir
 
 demo, capture = sys.argv[1], sys.argv[2]
 for tool in ("Xvfb", "xdotool"):
     if not shutil.which(tool):
         skip(tool + " is not installed (./test.sh installs it)")
-require_module(capture)
 out = workdir("long_run")
 
 xvfb, display = start_xvfb(out)

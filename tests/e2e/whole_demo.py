@@ -5,10 +5,9 @@ import os
 import sys
 import time
 
-from e2e_lib import SCENE_WINDOWS, check, read_tsv, read_wav, require_module, run, workdir
+from e2e_lib import SCENE_WINDOWS, check, read_tsv, read_wav, run, workdir
 
 capture = sys.argv[1]
-require_module(capture)
 out = workdir("whole")
 started = time.monotonic()
 result = run([capture, "--out", out, "--no-frames"], timeout=900)
@@ -44,6 +43,8 @@ rate, channels, _, samples = read_wav(os.path.join(out, "audio.wav"))
 seconds = len(samples) / rate
 check(rate == 44100 and channels == 1, "audio.wav is %d Hz, %d channels" % (rate, channels))
 check(212.5 <= seconds <= 214.0, "audio.wav holds %.2f s, expected about 213" % seconds)
-check(len(samples) % 2048 == 0, "audio.wav is not whole 2048-sample callbacks")
+# The sound ends within one frame of the last frame's end, as the video does.
+check(abs(len(samples) - len(rows) * 882) <= 882,
+      "audio.wav holds %d samples for %d frames of 882" % (len(samples), len(rows)))
 check(any(samples), "audio.wav is silent")
 print("whole demo: %d frames, %.2f s of audio" % (len(rows), seconds))

@@ -8,14 +8,13 @@ import subprocess
 import sys
 import time
 
-from e2e_lib import (brightness_stats, check, fail, find_window, read_ppm, require_module, skip,
+from e2e_lib import (brightness_stats, check, fail, find_window, read_ppm, skip,
                      start_xvfb, workdir)
 
 demo, capture = sys.argv[1], sys.argv[2]
 for tool in ("Xvfb", "xdotool", "xprop", "import"):
     if not shutil.which(tool):
         skip(tool + " is not installed (./test.sh installs it)")
-require_module(capture)
 out = workdir("window")
 
 xvfb, display = start_xvfb(out)

@@ -17,14 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static fuzz::InputFile input;
     const std::string& path = input.write(data, size);
 
-    // The tool's tick log lives for one run of the program: start each input afresh.
-    tick_log.ticks = 0;
-    tick_log.last_order = -1;
-    tick_log.wrap_tick.store(0);
-    tick_log.trace = false;
-    tick_log.print_now = false;
-    tick_log.lines.clear();
-
     // One second of audio: the 8-bit mode with a trace for inputs of odd size.
     std::vector<std::string> args = {"morlavex-modplay", path, "-o", "/dev/null", "--seconds", "1"};
     if (size & 1) args.insert(args.end(), {"--rate", "22050", "--trace"});

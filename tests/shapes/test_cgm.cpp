@@ -194,7 +194,7 @@ TEST(CgmImport, EndOfFileEndsTheDrawing)
     }
     shapes::cgm_reset();
     EXPECT_FALSE(shapes::shape_parse_cgm(""));
-    EXPECT_FALSE(shapes::shape_parse_cgm("begmf colrtable 1 0 0 0;"));  // case matters
+    EXPECT_TRUE(shapes::shape_parse_cgm("begmf colrtable 1 0 0 0;"));  // keywords in any case
     auto bare = shapes::shape_parse_cgm("BEGMF");
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->palette_count, 0);

@@ -1,0 +1,24 @@
+# tests: the command-line tools (modplay, capture, shape, assets) and their shared unit: each tool's
+# table of command-line cases, run against the real programs, and the pieces of each.
+morlavex_test(test_tools
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/tool_run.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_cli.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_modplay.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_capture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_shape_tool.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp
+    ${PROJECT_SOURCE_DIR}/tools/capture.cpp)
+target_link_libraries(test_tools PRIVATE morlavex_tool_common PkgConfig::XMP PkgConfig::OPENMPT)
+target_compile_definitions(test_tools PRIVATE MORLAVEX_SHAPE_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data/shapes")
+add_dependencies(test_tools morlavex-modplay morlavex-capture morlavex-shape morlavex-assets)
+
+# The capture's files when a run is cut short: a full disk (a small tmpfs in a user namespace),
+# Ctrl-C, a folder of earlier frames; and audio against video at several frame rates.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    add_test(NAME capture_files
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/capture_files.py $<TARGET_FILE:morlavex-capture>)
+    set_tests_properties(capture_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

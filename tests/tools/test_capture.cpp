@@ -1,0 +1,367 @@
+// The capture tool's pieces (command line, exact clocks, audio against frames, the ffmpeg plumbing)
+// and its command-line cases against the real program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_run.h"
+#include "tools/capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fresh_dir(const std::string& name)
+{
+    fs::path dir = fs::temp_directory_path() / ("morlavex-capture-test-" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<uint8_t> read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+capture::ParseResult parse(std::vector<std::string> args, capture::Options& o, std::string& error)
+{
+    args.insert(args.begin(), "morlavex-capture");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return capture::parse_args(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(CaptureArgs, DefaultsAreTheWholeDemoAt50FpsScale1)
+{
+    capture::Options o;
+    std::string error;
+    ASSERT_EQ(parse({"--out", "d"}, o, error), capture::ParseResult::run) << error;
+    EXPECT_EQ(o.out, "d");
+    EXPECT_EQ(o.fps, 50);
+    EXPECT_EQ(o.scale, 1);
+    EXPECT_EQ(o.to, 2999);
+    EXPECT_LE(o.from, 0);
+    EXPECT_FALSE(o.no_frames);
+    EXPECT_TRUE(o.video.empty());
+    EXPECT_LE(o.seconds, 0);
+}
+
+TEST(CaptureArgs, EveryOptionIsRead)
+{
+    capture::Options o;
+    std::string error;
+    ASSERT_EQ(parse({"--out=x/y", "--fps", "25", "--from", "300", "--to=1299", "--scale", "3",
+                     "--video", "v.mp4", "--no-frames", "--seconds", "12", "--crf", "23", "--preset=slow",
+                     "--force"},
+                    o, error),
+              capture::ParseResult::run)
+        << error;
+    EXPECT_EQ(o.out, "x/y");
+    EXPECT_EQ(o.fps, 25);
+    EXPECT_EQ(o.from, 300);
+    EXPECT_EQ(o.to, 1299);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_EQ(o.video, "v.mp4");
+    EXPECT_TRUE(o.no_frames);
+    EXPECT_EQ(o.seconds, 12);
+    EXPECT_EQ(o.crf, 23);
+    EXPECT_EQ(o.preset, "slow");
+    EXPECT_TRUE(o.force);
+}
+
+TEST(CaptureArgs, WrongArgumentsAreUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},                                  // no --out
+        {"--fps", "50"},                     // still no --out
+        {"--out"},                           // value missing
+        {"--out", "d", "--fps", "0"},
+        {"--out", "d", "--fps", "-5"},
+        {"--out", "d", "--fps", "abc"},
+        {"--out", "d", "--fps", "25x"},
+        {"--out", "d", "--fps", "1001"},
+        {"--out", "d", "--scale", "0"},
+        {"--out", "d", "--scale", "17"},
+        {"--out", "d", "--from", "500", "--to", "400"},
+        {"--out", "d", "--seconds", "0"},
+        {"--out", "d", "--frobnicate"},
+        {"--out", "d", "stray"},
+        {"--out", "d", "--no-frames=1"},
+        {"--out", ""},
+        {"--out", "d", "--video", ""},
+        {"--out", "d", "--video", "v.avi"},
+        {"--out", "d", "--video", "noextension"},
+        {"--out", "d", "--video", "v.mp4", "--crf", "52"},
+        {"--out", "d", "--video", "v.webm", "--crf", "64"},
+        {"--out", "d", "--crf", "20"},
+        {"--out", "d", "--preset", "quick"},
+        {"--out", "d", "--force=yes"},
+    };
+    for (const auto& args : cases) {
+        capture::Options o;
+        std::string error;
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_EQ(parse(args, o, error), capture::ParseResult::usage_error) << joined;
+        EXPECT_FALSE(error.empty()) << joined;
+    }
+}
+
+TEST(CaptureArgs, HelpIsNotAnError)
+{
+    capture::Options o;
+    std::string error;
+    EXPECT_EQ(parse({"--help"}, o, error), capture::ParseResult::help);
+    EXPECT_EQ(parse({"--out", "d", "-h"}, o, error), capture::ParseResult::help);
+    EXPECT_EQ(parse({"--version"}, o, error), capture::ParseResult::version);
+}
+
+TEST(CaptureClock, FrameTimesAreWholeMilliseconds)
+{
+    struct Case {
+        int64_t frame;
+        int32_t fps;
+        int32_t ms;
+    };
+    for (Case c : {Case{0, 50, 0}, Case{1, 50, 20}, Case{10649, 50, 212980}, Case{1, 30, 33},
+                   Case{2, 30, 66}, Case{3, 30, 100}, Case{1, 3, 333}, Case{7, 1000, 7}})
+        EXPECT_EQ(core::frame_elapsed_ms(c.frame, c.fps), c.ms) << c.frame << " at " << c.fps;
+}
+
+TEST(CaptureClock, CallbacksRunUntilTheMomentIsRendered)
+{
+    // A callback is 2048 samples: 46.44 ms at 44100 Hz. At least one has run before the
+    // first frame, as the start-up wait for the first row needs it.
+    struct Case {
+        int32_t ms;
+        int64_t callbacks;
+    };
+    for (Case c : {Case{0, 1}, Case{20, 1}, Case{46, 1}, Case{47, 2}, Case{92, 2}, Case{93, 3},
+                   Case{1000, 22}, Case{213000, 4587}})
+        EXPECT_EQ(core::callbacks_needed(c.ms), c.callbacks) << c.ms << " ms";
+    EXPECT_EQ(core::sample_at_ms(1000), 44100);
+    EXPECT_EQ(core::sample_at_ms(46), 2028);
+    EXPECT_EQ(core::sample_at_ms(47), 2072);
+}
+
+std::string after(const std::vector<std::string>& args, const char* flag)
+{
+    auto at = std::find(args.begin(), args.end(), flag);
+    return at == args.end() || at + 1 == args.end() ? std::string() : *(at + 1);
+}
+
+TEST(CaptureVideo, CodecsFollowTheContainer)
+{
+    struct Case {
+        const char* file;
+        const char* muxer;
+        const char* video;
+        const char* audio;
+    };
+    for (Case c : {Case{"out.mkv", "matroska", "libx264", "flac"}, Case{"OUT.MP4", "mp4", "libx264", "aac"},
+                   Case{"a/b.mov", "mov", "libx264", "aac"}, Case{"clip.m4v", "mp4", "libx264", "aac"},
+                   Case{"x.webm", "webm", "libvpx-vp9", "libopus"}}) {
+        const capture::VideoFormat* f = capture::video_format(c.file);
+        ASSERT_NE(f, nullptr) << c.file;
+        std::vector<std::string> mux = capture::ffmpeg_mux_args("ff", *f, "v.mkv", "a.wav", ".partial");
+        EXPECT_EQ(after(mux, "-c:a"), c.audio) << c.file;
+        EXPECT_EQ(after(mux, "-f"), c.muxer) << c.file;  // the temporary name has no extension to go by
+        EXPECT_EQ(mux.front(), "ff");
+        EXPECT_EQ(mux.back(), ".partial");
+        std::vector<std::string> encode = capture::ffmpeg_encode_args("ff", *f, 320, 240, 50, -1, "veryfast", "v");
+        EXPECT_EQ(after(encode, "-c:v"), c.video) << c.file;
+    }
+    EXPECT_EQ(capture::video_format("noextension"), nullptr);
+    EXPECT_EQ(capture::video_format("x.avi"), nullptr);
+}
+
+TEST(CaptureVideo, EncoderReadsRawFramesOfTheGivenSizeFromStdin)
+{
+    const capture::VideoFormat& mkv = *capture::video_format("a.mkv");
+    std::vector<std::string> args = capture::ffmpeg_encode_args("ff", mkv, 960, 720, 25, -1, "veryfast", "tmp;rm x.mkv");
+    EXPECT_EQ(after(args, "-s"), "960x720");
+    EXPECT_EQ(after(args, "-framerate"), "25");
+    EXPECT_EQ(after(args, "-i"), "pipe:0");
+    EXPECT_EQ(after(args, "-crf"), "18");  // the default
+    EXPECT_EQ(after(args, "-preset"), "veryfast");
+    EXPECT_EQ(args.back(), "tmp;rm x.mkv");
+    args = capture::ffmpeg_encode_args("ff", mkv, 320, 240, 50, 28, "slow", "v");
+    EXPECT_EQ(after(args, "-crf"), "28");
+    EXPECT_EQ(after(args, "-preset"), "slow");
+    // VP9: constant quality with the bit rate open, the preset as libvpx's speed.
+    const capture::VideoFormat& webm = *capture::video_format("a.webm");
+    args = capture::ffmpeg_encode_args("ff", webm, 320, 240, 50, -1, "veryslow", "v");
+    EXPECT_EQ(after(args, "-crf"), "30");
+    EXPECT_EQ(after(args, "-b:v"), "0");
+    EXPECT_EQ(after(args, "-cpu-used"), "0");
+    EXPECT_EQ(after(args, "-preset"), "");
+}
+
+TEST(CaptureAudio, AudioEndsWithinOneFrameOfTheVideo)
+{
+    // first, last frame, fps, samples rendered -> the samples kept
+    struct Case {
+        int64_t first, last;
+        int32_t fps;
+        int64_t rendered;
+        int64_t begin, end;
+    };
+    for (Case c : {// The whole demo at 50 fps: 4590 callbacks end 846 samples past the last frame,
+                   // within a frame (882 samples), and are kept whole.
+                   Case{0, 10656, 50, 4590 * 2048, 0, 4590 * 2048},
+                   // Two seconds at 25 fps: 44 callbacks, all kept.
+                   Case{0, 50, 25, 44 * 2048, 0, 44 * 2048},
+                   // Two seconds at 1000 fps: cut at 2002 ms instead of 31 frames later.
+                   Case{0, 2000, 1000, 44 * 2048, 0, 88288},
+                   // From frame 95 at 50 fps (1900 ms).
+                   Case{95, 100, 50, 48 * 2048, 83790, 89964},
+                   // No frame written.
+                   Case{0, -1, 50, 2048, 0, 0}}) {
+        const capture::SampleRange r = capture::audio_for_frames(c.first, c.last, c.fps, c.rendered);
+        EXPECT_EQ(r.begin, c.begin) << c.last << " at " << c.fps;
+        EXPECT_EQ(r.end, c.end) << c.last << " at " << c.fps;
+        if (c.last >= c.first) {
+            const double video = (c.last - c.first + 1) * 44100.0 / c.fps;
+            EXPECT_LE(std::abs(static_cast<double>(r.end - r.begin) - video), 44100.0 / c.fps + 1) << c.fps;
+        }
+    }
+}
+
+TEST(CaptureProcess, FindInPathNeedsAnExecutableFile)
+{
+    fs::path dir = fresh_dir("path");
+    fs::path bin = dir / "bin";
+    fs::create_directories(bin / "dironly");
+    std::ofstream(bin / "tool") << "#!/bin/sh\n";
+    std::ofstream(bin / "plain") << "text\n";
+    chmod((bin / "tool").c_str(), 0755);
+    chmod((bin / "plain").c_str(), 0644);
+    const char* old = std::getenv("PATH");
+    std::string saved = old ? old : "";
+    setenv("PATH", ("/nonexistent:" + bin.string()).c_str(), 1);
+    EXPECT_EQ(capture::find_in_path("tool"), (bin / "tool").string());
+    EXPECT_EQ(capture::find_in_path("dironly"), "");
+    // Root may execute anything, so a plain file only counts when it has an execute bit.
+    if (geteuid() != 0) {
+        EXPECT_EQ(capture::find_in_path("plain"), "");
+    }
+    EXPECT_EQ(capture::find_in_path("missing"), "");
+    setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(CaptureProcess, PipedProgramGetsEveryByteAndReportsItsStatus)
+{
+    fs::path dir = fresh_dir("pipe");
+    fs::path out = dir / "out;echo not a shell";
+    capture::PipedProgram program;
+    std::string error;
+    // The path travels as one argument: the semicolon must reach the file name, not a shell.
+    ASSERT_TRUE(program.start({"/bin/sh", "-c", "cat > \"$0\"; echo complaint >&2; exit 5", out.string()},
+                              (dir / "log").string(), error))
+        << error;
+    std::vector<uint8_t> data(300000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 300);
+    ASSERT_TRUE(program.write(data.data(), data.size()));
+    EXPECT_EQ(program.finish(), 5);
+    EXPECT_EQ(read_file(out), data);
+    EXPECT_EQ(capture::last_log_line((dir / "log").string()), "complaint");
+}
+
+TEST(CaptureProcess, ChildrenGetSigpipeBackWhenWeIgnoreIt)
+{
+    fs::path dir = fresh_dir("sigpipe");
+    fs::path out = dir / "mask";
+    auto old = std::signal(SIGPIPE, SIG_IGN);
+    // The child's own status line of ignored signals, written as hexadecimal.
+    int status = capture::run_program(
+        {"/bin/sh", "-c", "exec awk '/^SigIgn:/ { print $2 }' /proc/self/status > \"$0\"", out.string()});
+    std::signal(SIGPIPE, old);
+    ASSERT_EQ(status, 0);
+    std::vector<uint8_t> text = read_file(out);
+    ASSERT_FALSE(text.empty());
+    uint64_t mask = std::stoull(std::string(text.begin(), text.end()), nullptr, 16);
+    EXPECT_EQ(mask & (uint64_t{1} << (SIGPIPE - 1)), 0u) << std::hex << mask;
+}
+
+TEST(CaptureProcess, MissingProgramIsReported)
+{
+    capture::PipedProgram program;
+    std::string error;
+    EXPECT_FALSE(program.start({"/nonexistent/ffmpeg", "-i", "pipe:0"}, {}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(capture::run_program({"/nonexistent/ffmpeg"}), -1);
+    EXPECT_EQ(capture::run_program({"/bin/sh", "-c", "exit 3"}), 3);
+}
+
+TEST(CaptureProgress, ShowsPositionFramesAndTimeLeft)
+{
+    // Half way through the positions after 10 s of work: 10 s left.
+    std::string half = capture::progress_text(1500, 2999, 106000, -1, 5300, 10.0);
+    EXPECT_NE(half.find("50%"), std::string::npos) << half;
+    EXPECT_NE(half.find("1500"), std::string::npos) << half;
+    EXPECT_NE(half.find("5300"), std::string::npos) << half;
+    EXPECT_NE(half.find("0:10"), std::string::npos) << half;
+    // With a time limit the clock counts as well: a quarter of 8 s after 3 s of work.
+    std::string timed = capture::progress_text(0, 2999, 2000, 8, 101, 3.0);
+    EXPECT_NE(timed.find("25%"), std::string::npos) << timed;
+    EXPECT_NE(timed.find("0:09"), std::string::npos) << timed;
+    std::string done = capture::progress_text(3000, 2999, 213000, -1, 10650, 30.0);
+    EXPECT_NE(done.find("100%"), std::string::npos) << done;
+}
+
+TEST(CaptureTool, CommandLineCases)
+{
+    const std::string tool = tooltest::tool_path("morlavex-capture");
+    const std::string dir = tooltest::fresh_dir("capture-cases");
+    tooltest::write_file(dir + "/plain", {1});
+    // A folder with the frames of an earlier capture.
+    fs::create_directories(dir + "/earlier");
+    for (const char* name : {"frame_00000.png", "frame_00001.png", "frame_00002.png"})
+        tooltest::write_file(dir + "/earlier/" + name, {0});
+    std::vector<tooltest::Case> cases = {
+        {{"--help"}, 0, "Usage: morlavex-capture --out DIR"},
+        {{"-h"}, 0, "--preset NAME"},
+        {{"--version"}, 0, "morlavex-capture " MORLAVEX_VERSION},
+        {{}, 2, "morlavex-capture: --out DIR is required"},
+        {{"--out", dir, "--fps", "0"}, 2, "--fps 0: must be a whole number from 1 to 1000"},
+        {{"--out", dir, "--scale", "x"}, 2, "--scale x: must be a whole number from 1 to 16"},
+        {{"--out", dir, "--from", "900", "--to", "100"}, 2, "--from 900: above --to 100"},
+        {{"--out", dir, "--bogus"}, 2, "unknown option --bogus"},
+        {{"--out", dir, "stray"}, 2, "unexpected argument stray"},
+        {{"--out", dir, "--video", "x.avi"}, 2, "--video x.avi: must end in .mkv, .mp4, .m4v, .mov or .webm"},
+        {{"--out", dir, "--video", "x.mp4", "--crf", "52"}, 2, "--crf 52: must be a whole number from 0 to 51 for .mp4"},
+        {{"--out", dir, "--crf", "20"}, 2, "--crf 20: only with --video"},
+        {{"--out", dir, "--preset", "quick"}, 2, "--preset quick: must be one of ultrafast"},
+        {{"--out", dir + "/plain/sub"}, 1, "cannot create " + dir + "/plain/sub: "},
+        {{"--out", dir + "/earlier", "--seconds", "1"}, 1, "already holds 3 frames of an earlier capture"},
+        {{"--out", dir + "/late", "--from", "2000", "--to", "2100", "--seconds", "1", "--no-frames"}, 1,
+         "no frame reached position 2000"},
+        {{"--out", dir + "/a/b/c", "--seconds", "1", "--no-frames"}, 0, ""},
+        {{"--out", dir + "/earlier", "--seconds", "1", "--fps", "5", "--force"}, 0, ""},
+    };
+    if (!capture::find_in_path("ffmpeg").empty())
+        cases.push_back({{"--out", dir + "/v", "--seconds", "1", "--video", dir + "/missing/v.mkv"}, 1,
+                         "cannot write " + dir + "/missing/v.mkv: No such file or directory"});
+    tooltest::check_cases(tool, cases);
+    EXPECT_TRUE(fs::exists(dir + "/a/b/c/frames.tsv"));
+    // --force replaced the earlier frames: the six of one second at 5 fps, frame_00000 to 00005.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir + "/earlier")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"audio.wav", "frame_00000.png", "frame_00001.png", "frame_00002.png",
+                                               "frame_00003.png", "frame_00004.png", "frame_00005.png", "frames.tsv"}));
+    EXPECT_GT(read_file(dir + "/earlier/frame_00001.png").size(), 1000u);
+}
+
+}  // namespace
