@@ -18,5 +18,7 @@ namespace base {
 
 double sine(double x);
 double cosine(double x);
+// Both at once, for the price of a little more than one: the same results as sine and cosine.
+void sine_cosine(double x, double& sine_out, double& cosine_out);
 
 }  // namespace base

@@ -21,9 +21,10 @@ struct Trig {
 // negative entry is computed from sin * -4096.0 rather than negating s.
 Trig rotation_entries(float angle)
 {
-    const double a = angle;
-    const double sine = base::sine(a);
-    return {static_cast<int32_t>(base::cosine(a) * 4096.0), static_cast<int32_t>(sine * 4096.0),
+    double sine = 0.0;
+    double cosine = 0.0;
+    base::sine_cosine(angle, sine, cosine);
+    return {static_cast<int32_t>(cosine * 4096.0), static_cast<int32_t>(sine * 4096.0),
             static_cast<int32_t>(sine * -4096.0)};
 }
 

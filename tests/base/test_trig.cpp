@@ -59,6 +59,11 @@ void expect_correctly_rounded(Mpfr& m, double x)
 {
     ASSERT_EQ(bits(base::sine(x)), bits(m.sin(x))) << std::hexfloat << "sin " << x;
     ASSERT_EQ(bits(base::cosine(x)), bits(m.cos(x))) << std::hexfloat << "cos " << x;
+    double s = 0.0;
+    double c = 0.0;
+    base::sine_cosine(x, s, c);
+    ASSERT_EQ(bits(s), bits(m.sin(x))) << std::hexfloat << "sin of the pair " << x;
+    ASSERT_EQ(bits(c), bits(m.cos(x))) << std::hexfloat << "cos of the pair " << x;
 }
 
 TEST(Trig, CorrectlyRoundedOnSpreadArguments)
