@@ -45,9 +45,12 @@ var Module = (function () {
   addEventListener('resize', fit);
   fit();
 
+  let clickedAt = 0;
+  let firstFrameAt = 0;
   function show(pixels) {
     image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
     context2d.putImageData(image, 0, 0);
+    if (firstFrameAt === 0 && clickedAt !== 0) firstFrameAt = performance.now();
   }
 
   // Live sound: each buffer the callback renders becomes an AudioBufferSourceNode started where
@@ -121,6 +124,8 @@ var Module = (function () {
 
   let running = false;
   function start() {
+    clickedAt = performance.now();
+    firstFrameAt = 0;
     overlay.hidden = true;
     if (!sound.context) sound.open();
     sound.silence();
@@ -209,6 +214,8 @@ var Module = (function () {
           paused: Module._web_live_paused() === 1,
           volume: Module._web_live_volume(),
           time_ms: performance.now(),
+          // From the click (or key) that started the demo to its first frame on the canvas.
+          first_frame_ms: firstFrameAt ? firstFrameAt - clickedAt : null,
         };
       },
     };

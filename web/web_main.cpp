@@ -110,7 +110,20 @@ void render_and_play()
 
 // Start-up's devices: the page has its canvas and its sound already.
 bool open_page(void*) { return true; }
-void init_controls(void*, core::ControlState& controls) { core::controls_init(controls); }
+// The browser has no OSS mixer: the volume is the software gain, full scale at the start.
+void init_controls(void*, core::ControlState& controls)
+{
+    controls = core::ControlState{};
+    audio::set_output_gain(audio::output_gain_max);
+}
+
+// A button's effect, the volume going to the software gain as on a desktop without a mixer.
+void press(int32_t button)
+{
+    core::ControlState& c = state.live.controls;
+    core::apply_button(c, button);
+    audio::set_output_gain((c.mixer_left + c.mixer_right) / 2);
+}
 // Mode 2, 44100 Hz signed 16-bit mono, with the callback driven from here instead of a device.
 void select_audio(void*) { audio::select_mode_offline(2); }
 void start_clock(void*) { audio::set_tick_rate(core::tick_rate); }
@@ -244,12 +257,12 @@ EMSCRIPTEN_KEEPALIVE void web_key(int32_t key)
     using namespace web;
     LiveState& l = state.live;
     switch (key) {
-    case key_quit: core::on_button_down(l.controls, core::button_quit); break;
+    case key_quit: press(core::button_quit); break;
     case key_pause: ++l.pause_toggles; break;
     case key_previous: l.jump -= 1; break;
     case key_next: l.jump += 1; break;
-    case key_volume_up: core::on_button_down(l.controls, core::button_volume_up); break;
-    case key_volume_down: core::on_button_down(l.controls, core::button_volume_down); break;
+    case key_volume_up: press(core::button_volume_up); break;
+    case key_volume_down: press(core::button_volume_down); break;
     default: break;
     }
 }
