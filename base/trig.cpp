@@ -1,7 +1,7 @@
 // Sine and cosine in double-double arithmetic, rounded once to double.
 //
 // A fast evaluation (about 63 correct bits, some 70 operations) answers when its error bound
-// cannot straddle a rounding boundary, which is all but about one call in five hundred; the others
+// cannot straddle a rounding boundary, which is all but about one call in 340; the others
 // are evaluated again with the whole series in double-double (about 100 bits). The fast one splits
 // the reduced argument r into a + t, a a multiple of 1/128 whose sine and cosine come from a table
 // (worked out at compile time by the accurate series), |t| <= 1/256:

@@ -3,12 +3,13 @@
 //
 // The animation parameters are sines and cosines of doubles that the scenes truncate to whole
 // numbers. Two libraries may disagree in the last bit of a result, and where that bit decides a
-// truncation a pixel moves. These functions evaluate in double-double arithmetic (about 100
-// correct bits) and round once, so they return the correctly rounded result for all but
-// arguments astronomically close to a rounding boundary; tests check them against glibc over
-// every argument the scenes compute from the elapsed milliseconds of a run up to 2^20 ms, and
-// against MPFR on spread arguments. Only +, -, x and / of doubles are used (no fused
-// multiply-add), which every IEEE platform rounds alike.
+// truncation a pixel moves (the shape path's arcs did, in 27 frames of 2,133 at 10 fps). These
+// functions evaluate in double-double arithmetic and round once, so they return the correctly
+// rounded result for all but arguments astronomically close to a rounding boundary. glibc is not
+// always correctly rounded, but where it is not, no parameter of the demo changes: tests check the
+// functions against MPFR, and against glibc on every parameter the scenes truncate from a sine
+// or cosine at every millisecond of a run up to 2^18 ms. Only +, -, x and / of doubles are used
+// (no fused multiply-add), which every IEEE platform rounds alike.
 //
 // Domain: |x| < 2^26 (67 million radians). Beyond it, and for infinities and NaN, they return
 // the C library's result, which is no longer the same on every platform.
