@@ -40,7 +40,8 @@ EM_JS(void, page_hold, (int32_t held), { Module.page.hold(held !== 0); });
 EM_JS(void, page_ended, (), { Module.page.ended(); });
 
 // Render until this much sound is queued: two buffers (93 ms) keep playing through a missed
-// animation frame or three, and the picture leads the sound by no more than on the desktop.
+// animation frame or three, and the picture leads the sound by little more than on the desktop,
+// where SDL renders one buffer ahead of the device.
 constexpr double audio_lead_ms = 2.0 * core::offline_buffer_samples * 1000.0 / core::offline_sample_rate;
 // Seeking runs the engine as the desktop does, as a 50 fps capture would have drawn it.
 constexpr int32_t seek_fps = 50;
