@@ -246,5 +246,13 @@ var Module = (function () {
       if (capture) Module._web_capture_start(captureFps);
       runtimeReady();
     },
+    // A browser without WebAssembly, or a failed download: say so instead of a black page.
+    onAbort(what) {
+      running = false;
+      startButton.hidden = true;
+      againButton.hidden = true;
+      document.getElementById('keys').textContent = 'The demo could not start: ' + what;
+      overlay.hidden = false;
+    },
   };
 })();
