@@ -115,9 +115,9 @@ TEST(Trig, SmallAndSpecialArguments)
 // What a frame takes from a sine or cosine: the values the scenes truncate to whole numbers or
 // narrow to float, written out for one elapsed time (and glyph j of the gallery). The list
 // follows the scenes' animation parameters.
-std::vector<int64_t> frame_parameters(Fn sin, Fn cos, int32_t e)
+void frame_parameters(Fn sin, Fn cos, int32_t e, std::vector<int64_t>& v)
 {
-    std::vector<int64_t> v;
+    v.clear();
     const double ed = e;
     const auto rotation = [&](float angle) {
         const double a = angle;
@@ -161,7 +161,6 @@ std::vector<int64_t> frame_parameters(Fn sin, Fn cos, int32_t e)
         rotation(static_cast<float>((e - 80 * j) * (1.0 / 400)));
         rotation(narrowed(sin((e + 99 * j) * (1.0 / 990)) * 0.1));
     }
-    return v;
 }
 
 TEST(Trig, SceneParametersAsWithGlibcForAFourMinuteRun)
@@ -172,8 +171,12 @@ TEST(Trig, SceneParametersAsWithGlibcForAFourMinuteRun)
     // Every millisecond up to 2^18 (4.4 minutes; the demo lasts about 3.6): a frame at any of
     // them, at any frame rate, gets the same parameters as the C library gave it.
     int64_t differing = 0;
+    std::vector<int64_t> engine;
+    std::vector<int64_t> library;
     for (int32_t e = 0; e < (1 << 18); ++e) {
-        if (frame_parameters(base::sine, base::cosine, e) != frame_parameters(library_sin, library_cos, e)) {
+        frame_parameters(base::sine, base::cosine, e, engine);
+        frame_parameters(library_sin, library_cos, e, library);
+        if (engine != library) {
             ADD_FAILURE() << "elapsed " << e;
             if (++differing == 10) break;
         }
