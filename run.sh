@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the demo in a window; without a display, records it to out/ instead.
+#   ./run.sh --web    builds the browser version into build-web/ and serves it on http://127.0.0.1:8000/
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" = "--web" ]; then
+    "$root/scripts/build-web.sh"
+    port=${MORLAVEX_WEB_PORT:-8000}
+    echo "run.sh: the demo is served on http://127.0.0.1:$port/ (open it in a browser; Ctrl-C stops the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build-web"
+fi
 "$root/scripts/setup.sh"
 cd "$root"
 build_dir=${MORLAVEX_BUILD_DIR:-build}

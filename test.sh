@@ -6,8 +6,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-}
-# The end-to-end tests also need Xvfb, xdotool, ImageMagick, ffmpeg and Python.
+# The end-to-end tests also need Xvfb, xdotool, ImageMagick, ffmpeg and Python; the web tests
+# Emscripten, Chromium and Node.js.
 MORLAVEX_EXTRA_PACKAGES="${MORLAVEX_EXTRA_PACKAGES:-} $(grep -v '^#' "$root/scripts/packages-test.txt" | tr '\n' ' ')"
+# The web tests' Node packages come through npm, which some Node.js builds carry (nodesource's,
+# which then conflict with Debian's npm) and Debian packages on its own otherwise.
+command -v npm >/dev/null 2>&1 || MORLAVEX_EXTRA_PACKAGES="$MORLAVEX_EXTRA_PACKAGES npm"
 export MORLAVEX_EXTRA_PACKAGES
 case "$mode" in
 "")
@@ -21,8 +25,10 @@ case "$mode" in
     cd "$root/build-asan"
     # Leak checking is off: SDL's video and audio back ends keep blocks until exit, some in
     # libraries already unloaded by then, and the demo itself allocates nothing while it runs.
+    # The browser build's tests are left out: no sanitizer reaches into its WebAssembly, and the
+    # plain ./test.sh runs them.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j "$(nproc)"
+        ctest --output-on-failure -j "$(nproc)" -LE web
     ;;
 --tsan)
     MORLAVEX_BUILD_DIR=build-tsan MORLAVEX_CMAKE_ARGS="-DMORLAVEX_SANITIZE=thread -DMORLAVEX_TESTS=OFF -DMORLAVEX_BENCH=OFF" \

@@ -205,20 +205,6 @@ void seek(Desktop& d, int32_t target)
         audio::music_start(tick_rate);
 }
 
-// The first position of the scene window before (-1) or after (+1) the one shown; -1 past the
-// last window.
-int32_t neighbour_window(int32_t position, int32_t step)
-{
-    const Window w = window_at(position);
-    constexpr int32_t count = static_cast<int32_t>(std::size(scene_windows));
-    int32_t index = count - 1;
-    for (int32_t i = 0; i < count; ++i)
-        if (scene_windows[i].window == w) index = i;
-    const int32_t next = index + (step < 0 ? -1 : 1);
-    if (next >= count) return -1;
-    return scene_windows[next < 0 ? 0 : next].range.first;
-}
-
 void set_paused(Desktop& d, bool paused)
 {
     if (paused == d.paused) return;

@@ -2,6 +2,7 @@
 #include "core/timeline.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "assets/catalog.h"
 #include "base/frame.h"
@@ -76,6 +77,18 @@ const SceneWindowInfo* window_info(Window window)
     for (const SceneWindowInfo& info : scene_windows)
         if (info.window == window) return &info;
     return nullptr;
+}
+
+int32_t neighbour_window(int32_t position, int32_t step)
+{
+    const Window w = window_at(position);
+    constexpr int32_t count = static_cast<int32_t>(std::size(scene_windows));
+    int32_t index = count - 1;
+    for (int32_t i = 0; i < count; ++i)
+        if (scene_windows[i].window == w) index = i;
+    const int32_t next = index + (step < 0 ? -1 : 1);
+    if (next >= count) return -1;
+    return scene_windows[next < 0 ? 0 : next].range.first;
 }
 
 std::span<uint8_t> timeline_step(int32_t p, int32_t e)

@@ -64,6 +64,11 @@ Window window_at(int32_t music_position);
 // The entry of a window in scene_windows; null for Window::none.
 const SceneWindowInfo* window_info(Window window);
 
+// The first position of the scene window before (step -1) or after (step +1) the one holding the
+// position (the first window's start from the first window itself); -1 past the last window.
+// What the desktop's and the page's Left and Right keys jump to.
+int32_t neighbour_window(int32_t position, int32_t step);
+
 // Draws the scene whose window holds the position and returns the presented buffer: the
 // scratch buffer (the glow's output) at 2000-2199, the work buffer otherwise.
 std::span<uint8_t> timeline_step(int32_t music_position, int32_t elapsed_ms);

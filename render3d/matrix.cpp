@@ -1,8 +1,7 @@
 // Fixed-point 4x4 matrices (4096 = 1.0) and the one global transform every mesh is drawn through.
 #include "render3d/matrix.h"
 
-#include <cmath>
-
+#include "base/trig.h"
 #include "base/wrapping.h"
 #include "render3d/mesh.h"
 
@@ -22,9 +21,10 @@ struct Trig {
 // negative entry is computed from sin * -4096.0 rather than negating s.
 Trig rotation_entries(float angle)
 {
-    const double a = angle;
-    const double sine = std::sin(a);
-    return {static_cast<int32_t>(std::cos(a) * 4096.0), static_cast<int32_t>(sine * 4096.0),
+    double sine = 0.0;
+    double cosine = 0.0;
+    base::sine_cosine(angle, sine, cosine);
+    return {static_cast<int32_t>(cosine * 4096.0), static_cast<int32_t>(sine * 4096.0),
             static_cast<int32_t>(sine * -4096.0)};
 }
 

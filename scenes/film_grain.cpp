@@ -1,9 +1,8 @@
 // Film grain: a scratch, specks and a blotch darkened into every frame.
 #include "scenes/film_grain.h"
 
-#include <cmath>
-
 #include "base/frame.h"
+#include "base/trig.h"
 #include "base/wrapping.h"
 
 namespace scenes {
@@ -16,14 +15,14 @@ int32_t film_scratch_column(int32_t t)
 {
     // The scratch shows in alternate seconds (t / 50 odd), but for one step in 15 (its flicker).
     if (wrap(t / 50, 2) == 0 || wrap(t, 15) == 0) return -1;
-    const double x = 320.0 + 320.0 * std::sin(0.05 * static_cast<double>(t));
+    const double x = 320.0 + 320.0 * base::sine(0.05 * static_cast<double>(t));
     return static_cast<int32_t>(wrap(static_cast<int64_t>(x), base::frame_width));
 }
 
 int32_t film_blotch_offset(int32_t t)
 {
     const int64_t tt = t;
-    const double p = static_cast<double>(13 * tt * tt + 1000) + 500.0 * std::sin(static_cast<double>(t));
+    const double p = static_cast<double>(13 * tt * tt + 1000) + 500.0 * base::sine(static_cast<double>(t));
     return static_cast<int32_t>(wrap(static_cast<int64_t>(p), 62720));
 }
 

@@ -2,12 +2,12 @@
 #include "scenes/film_loop.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "assets/catalog.h"
 #include "base/bytes.h"
 #include "base/frame.h"
+#include "base/trig.h"
 #include "scenes/dust.h"
 #include "scenes/latches.h"
 #include "scenes/layer_terms.h"
@@ -167,9 +167,9 @@ void film_loop_frame(std::span<uint8_t> work, int32_t p, int32_t e)
     if (p > 2499 && scroll_start == -1) scroll_start = e;
 
     const double ed = static_cast<double>(e);
-    const double s = std::sin(ed * (1.0 / 500));
-    const int32_t kb = static_cast<int32_t>(84 * std::sin(ed * (1.0 / 150)) + 120);
-    const int32_t kd = static_cast<int32_t>(84 * std::sin(ed * (1.0 / 130)) + 120);
+    const double s = base::sine(ed * (1.0 / 500));
+    const int32_t kb = static_cast<int32_t>(84 * base::sine(ed * (1.0 / 150)) + 120);
+    const int32_t kd = static_cast<int32_t>(84 * base::sine(ed * (1.0 / 130)) + 120);
 
     if (p <= 2499) {
         const uint8_t* frame = assets::anim_texture_frames + static_cast<size_t>(film_frame_index(e)) * 65536;

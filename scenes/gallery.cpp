@@ -2,12 +2,12 @@
 #include "scenes/gallery.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "assets/catalog.h"
 #include "base/bytes.h"
 #include "base/frame.h"
+#include "base/trig.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/glow.h"
@@ -48,11 +48,11 @@ void gallery_place_glyph(int32_t j, int32_t t, int32_t e)
     const double ta = t * (1.0 / 400);
     const double tb = t * (1.0 / 700);
     // A damped swing: amplitude 140 / 30 units at t = 0, falling as 1 / (tb^2 + 30).
-    const float y = static_cast<float>((140 * std::cos(j * (1.0 / 3) + ta)) * (1 / (tb * tb + 30)) - 0.1);
+    const float y = static_cast<float>((140 * base::cosine(j * (1.0 / 3) + ta)) * (1 / (tb * tb + 30)) - 0.1);
     render3d::matrix_identity();
     render3d::matrix_translate(glyphs[j].x, y, -13.0f);
     render3d::matrix_rotate_y(static_cast<float>((e - 80 * j) * (1.0 / 400)));
-    render3d::matrix_rotate_x(static_cast<float>(std::sin((e + 99 * j) * (1.0 / 990)) * 0.1));
+    render3d::matrix_rotate_x(static_cast<float>(base::sine((e + 99 * j) * (1.0 / 990)) * 0.1));
 }
 
 int32_t gallery_glow_level(int32_t p, int32_t g)

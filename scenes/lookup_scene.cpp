@@ -1,13 +1,13 @@
 // The lookup-map scene: pre-rendered views textured live, with a texture reveal and random blackouts.
 #include "scenes/lookup_scene.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "assets/catalog.h"
 #include "base/bytes.h"
 #include "base/random.h"
 #include "base/reciprocal.h"
+#include "base/trig.h"
 #include "scenes/latches.h"
 
 namespace scenes {
@@ -49,7 +49,7 @@ int32_t lookup_view(int32_t position)
 
 int32_t lookup_brightness_divisor(int32_t elapsed_ms)
 {
-    return static_cast<int32_t>(100.0 + 70.0 * std::sin(0.02 * static_cast<double>(elapsed_ms)));
+    return static_cast<int32_t>(100.0 + 70.0 * base::sine(0.02 * static_cast<double>(elapsed_ms)));
 }
 
 void build_revealed_texture(std::span<uint8_t> dst, const uint8_t* texture, int32_t age)

@@ -2,12 +2,12 @@
 #include "scenes/panorama.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "assets/catalog.h"
 #include "base/bursts.h"
 #include "base/frame.h"
+#include "base/trig.h"
 #include "base/wrapping.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
@@ -184,7 +184,7 @@ void panorama_place_first_ball(int32_t e)
 {
     const double ed = static_cast<double>(e);
     render3d::matrix_identity();
-    render3d::matrix_translate(static_cast<float>(3.0 * std::sin(0.0005 * ed)), 0.0f, -19.0f);
+    render3d::matrix_translate(static_cast<float>(3.0 * base::sine(0.0005 * ed)), 0.0f, -19.0f);
     render3d::matrix_rotate_y(static_cast<float>(ed * (1.0 / 1500)));
     render3d::matrix_rotate_x(static_cast<float>(ed * (1.0 / 2013)));
 }
@@ -194,7 +194,7 @@ void panorama_place_second_ball(int32_t e)
     const double ed = static_cast<double>(e);
     const double neg = static_cast<double>(-e);  // negated as an integer first
     render3d::matrix_identity();
-    render3d::matrix_translate(static_cast<float>(2 * std::sin(0.0005 * ed + 0.3)), 0.0f, -18.5f);
+    render3d::matrix_translate(static_cast<float>(2 * base::sine(0.0005 * ed + 0.3)), 0.0f, -18.5f);
     render3d::matrix_rotate_z(static_cast<float>(neg * (1.0 / 1910)));
     render3d::matrix_rotate_x(static_cast<float>(neg * 0.001));
 }

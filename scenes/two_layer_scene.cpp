@@ -1,12 +1,12 @@
 // The two-layer lookup-map scene: two textures crawling over the rendered statue.
 #include "scenes/two_layer_scene.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "base/bursts.h"
 #include "base/bytes.h"
 #include "base/frame.h"
+#include "base/trig.h"
 #include "scenes/layer_terms.h"
 #include "scenes/lookup_scene.h"
 
@@ -32,11 +32,11 @@ TwoLayerParams two_layer_params(int32_t elapsed_ms)
     // overflowing, which leaves the low 16 bits as they would be.
     const auto rows = [](int32_t n) { return static_cast<uint32_t>(n) * 256u; };
     TwoLayerParams k;
-    k.dark_offset = rows(elapsed_ms / 9) + static_cast<uint32_t>(static_cast<int32_t>(40.0 * std::sin(e * (1.0 / 700.0))));
+    k.dark_offset = rows(elapsed_ms / 9) + static_cast<uint32_t>(static_cast<int32_t>(40.0 * base::sine(e * (1.0 / 700.0))));
     k.bright_offset =
-        rows(elapsed_ms / 11) + static_cast<uint32_t>(static_cast<int32_t>(40.0 * std::sin(e * (1.0 / 771.0))));
-    k.dark_weight = static_cast<int32_t>(84.0 * std::sin(e * (1.0 / 150.0)) + 120.0);
-    k.bright_weight = static_cast<int32_t>(84.0 * std::sin(e * (1.0 / 130.0)) + 120.0);
+        rows(elapsed_ms / 11) + static_cast<uint32_t>(static_cast<int32_t>(40.0 * base::sine(e * (1.0 / 771.0))));
+    k.dark_weight = static_cast<int32_t>(84.0 * base::sine(e * (1.0 / 150.0)) + 120.0);
+    k.bright_weight = static_cast<int32_t>(84.0 * base::sine(e * (1.0 / 130.0)) + 120.0);
     return k;
 }
 

@@ -1,10 +1,10 @@
 // Shape animation: the shape path and the swarms of figures drawn along it.
 #include "shapes/shape_anim.h"
 
-#include <cmath>
 #include <numbers>
 
 #include "base/random.h"
+#include "base/trig.h"
 #include "base/wrapping.h"
 #include "shapes/raster.h"
 
@@ -34,13 +34,13 @@ void build_arcs(ShapeAnimState& st)
         const bool clockwise = arc >= 4;
         const int32_t k = clockwise ? arc - 4 : arc;
         const double a = clockwise ? k * -quarter_turn : k * quarter_turn;
-        double previous_cos = std::cos(a);
-        double previous_sin = std::sin(a);
+        double previous_cos = base::cosine(a);
+        double previous_sin = base::sine(a);
         double u = 0.0;
         for (int32_t j = 0; j < arc_step_count; ++j) {
             const double phi = clockwise ? a - u : a + u;
-            const double c = std::cos(phi);
-            const double s = std::sin(phi);
+            const double c = base::cosine(phi);
+            const double s = base::sine(phi);
             st.arc_steps[arc][j] = {c - previous_cos, s - previous_sin};
             previous_cos = c;
             previous_sin = s;
