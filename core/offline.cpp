@@ -74,6 +74,18 @@ std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position
     return frame;
 }
 
+int64_t offline_sound_end(int64_t last_frame, int32_t fps, int64_t rendered)
+{
+    return std::min(rendered, sample_at_ms(frame_elapsed_ms(last_frame + 2, fps)));
+}
+
+int64_t offline_finish_sound(OfflineRun& run, int64_t last_frame)
+{
+    const int64_t shown_until = sample_at_ms(frame_elapsed_ms(last_frame + 1, run.fps));
+    while (offline_rendered(run) < shown_until) offline_render_buffer(run);
+    return offline_sound_end(last_frame, run.fps, offline_rendered(run));
+}
+
 std::span<const int16_t> offline_rest_of_buffer(const OfflineRun& run)
 {
     // The frame's sample lies in the buffer rendered last: no more were rendered than it needed.

@@ -57,6 +57,18 @@ std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position
 // device that takes over at that frame plays first, before the buffers the callback renders next.
 std::span<const int16_t> offline_rest_of_buffer(const OfflineRun& run);
 
+// Where the sound of a recording of frames up to last_frame ends, in samples from the run's
+// first: frame last_frame is shown until the next frame's moment, and the sound may run on at
+// most one frame past that, never past what was rendered.
+int64_t offline_sound_end(int64_t last_frame, int32_t fps, int64_t rendered);
+
+// A recording that stops after last_frame: renders buffers until the sound covers that frame's
+// time on screen, and returns offline_sound_end for what was rendered then.
+int64_t offline_finish_sound(OfflineRun& run, int64_t last_frame);
+
+// The samples rendered so far.
+inline int64_t offline_rendered(const OfflineRun& run) { return run.callbacks * offline_buffer_samples; }
+
 // Renders one more audio buffer.
 void offline_render_buffer(OfflineRun& run);
 

@@ -25,7 +25,7 @@ add_test(NAME web_build COMMAND ${CMAKE_COMMAND} -E env
     MORLAVEX_HOST_ASSETS=${MORLAVEX_ASSET_OUT} MORLAVEX_WEB_OUT=${web_out}/site MORLAVEX_WEB_BUILD=${web_out}/obj
     ${PROJECT_SOURCE_DIR}/scripts/build-web.sh --no-host)
 add_test(NAME web_node_packages COMMAND ${web_dir}/install.sh ${web_out}/node)
-add_test(NAME web_desktop_capture COMMAND $<TARGET_FILE:morlavex-capture> --out ${web_out}/capture10 --fps 10)
+add_test(NAME web_desktop_capture COMMAND $<TARGET_FILE:morlavex-capture> --out ${web_out}/capture10 --fps 10 --force)
 set_tests_properties(web_build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1200 LABELS "e2e;web")
 set_tests_properties(web_node_packages PROPERTIES FIXTURES_SETUP web_node TIMEOUT 600 LABELS "e2e;web")
 set_tests_properties(web_desktop_capture PROPERTIES FIXTURES_SETUP web_capture TIMEOUT 600 LABELS "e2e;web")

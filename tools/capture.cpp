@@ -427,10 +427,7 @@ SampleRange audio_for_frames(int64_t first, int64_t last, int32_t fps, int64_t r
 {
     if (last < first) return {0, 0};
     const int64_t begin = core::sample_at_ms(core::frame_elapsed_ms(first, fps));
-    // Frame last is shown until frame last + 1's moment; one frame more is the most the audio
-    // may run on.
-    const int64_t end = std::min(rendered, core::sample_at_ms(core::frame_elapsed_ms(last + 2, fps)));
-    return {begin, std::max(begin, end)};
+    return {begin, std::max(begin, core::offline_sound_end(last, fps, rendered))};
 }
 
 // --- the run -----------------------------------------------------------------------------
@@ -554,7 +551,7 @@ struct Run {
     }
 
     int64_t written() const { return last_frame - first_frame + 1; }
-    int64_t rendered() const { return engine.callbacks * core::offline_buffer_samples; }
+    int64_t rendered() const { return core::offline_rendered(engine); }
 
     void fail(const std::string& message)
     {
@@ -699,11 +696,8 @@ struct Run {
     // lines of the frames on disk, and their sound up to at most one frame past the last one.
     void finish_files(bool complete)
     {
-        if (complete && written() > 0) {
-            // The sound has to last as long as the last frame is shown.
-            const int64_t shown_until = core::sample_at_ms(core::frame_elapsed_ms(last_frame + 1, o.fps));
-            while (rendered() < shown_until) core::offline_render_buffer(engine);
-        }
+        // The sound has to last as long as the last frame is shown.
+        if (complete && written() > 0) core::offline_finish_sound(engine, last_frame);
         const SampleRange range = audio_for_frames(first_frame, last_frame, o.fps, rendered());
         wav.keep_first(static_cast<uint64_t>(range.end - range.begin));
         std::string message;

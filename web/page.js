@@ -167,13 +167,17 @@ var Module = (function () {
           ends,
         };
       },
-      // Every sample the audio callback has rendered so far.
+      // Every sample the audio callback has rendered so far; once the demo has ended, the
+      // samples morlavex-capture's audio.wav keeps (its sound ends with the last frame's time).
       audio() {
-        const all = new Int16Array(recordedCount);
+        const count = Math.min(recordedCount, Module._web_capture_samples());
+        const all = new Int16Array(count);
         let at = 0;
         for (const chunk of recorded) {
-          all.set(chunk, at);
-          at += chunk.length;
+          if (at >= count) break;
+          const part = chunk.subarray(0, count - at);
+          all.set(part, at);
+          at += part.length;
         }
         return all;
       },

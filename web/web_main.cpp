@@ -73,6 +73,7 @@ struct LiveState {
 struct CaptureState {
     core::OfflineRun run;
     bool finished = false;
+    int64_t sound_end = 0;  // once finished: the samples the recording keeps
 };
 
 struct WebState {
@@ -304,7 +305,17 @@ EMSCRIPTEN_KEEPALIVE int32_t web_capture_next()
     CaptureState& c = state.capture;
     present(core::offline_next_frame(c.run));
     c.finished = core::offline_finished(c.run);
+    // A recording ends its sound as morlavex-capture does: covering the last frame's time on screen.
+    if (c.finished) c.sound_end = core::offline_finish_sound(c.run, c.run.frame);
     return c.finished ? 1 : 0;
+}
+
+// The samples of the recording: every one rendered so far, or once the demo has ended, those its
+// sound keeps.
+EMSCRIPTEN_KEEPALIVE double web_capture_samples()
+{
+    const web::CaptureState& c = web::state.capture;
+    return static_cast<double>(c.finished ? c.sound_end : core::offline_rendered(c.run));
 }
 
 EMSCRIPTEN_KEEPALIVE double web_capture_frame() { return static_cast<double>(web::state.capture.run.frame); }
