@@ -48,9 +48,10 @@ try:
     # twice, with the silence of the new start between.
     loops = os.path.join(out, "loop")
     os.mkdir(loops)
-    _, reference = capture(capture_exe, out, "capture-loop", 2000, 2020)
-    looping = Demo(demo_exe, loops, display, ["--from", "2000", "--to", "2009", "--loop"], "loop")
-    time.sleep(6)
+    # (Near the start, so that the engine's run from the start to it is short on any build.)
+    _, reference = capture(capture_exe, out, "capture-loop", 300, 320)
+    looping = Demo(demo_exe, loops, display, ["--from", "300", "--to", "309", "--loop"], "loop")
+    time.sleep(8)
     looping.stop()
     found = []
     for name, samples in disk_samples(looping.raw):
@@ -64,8 +65,8 @@ try:
         found.append((once, twice, name))
     once, twice, name = max(found, default=(0, 0, "none"))
     check(once >= 44100 and twice >= 44100,
-          "--loop: the stretch from 2000 was heard for %d samples, then for %d (%s)" % (once, twice, name))
-    print("--loop: the stretch from 2000 to 2009 played twice (%.2f s and %.2f s equal)" % (once / 44100, twice / 44100))
+          "--loop: the stretch from 300 was heard for %d samples, then for %d (%s)" % (once, twice, name))
+    print("--loop: the stretch from 300 to 309 played twice (%.2f s and %.2f s equal)" % (once / 44100, twice / 44100))
 finally:
     xvfb.terminate()
     xvfb.wait()
