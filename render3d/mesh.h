@@ -53,13 +53,14 @@ constexpr std::array<int32_t, frame_width + 8> make_far_row()
     return row;
 }
 
-// The rows of one face, as the row pass steps them: two edges p and q at (px, pz) and (qx, qz) on
-// the current row, each moving by its steps per row, through row last. The left end is the
-// lesser x and the right end the greater; at equal x both come from p.
+// Rows of one face, as the row pass steps them: two edges p and q at (px, pz) and (qx, qz) on the
+// current row, each moving by its steps per row, for rows_after more rows. The left end is the
+// lesser x and the right end the greater; at equal x both come from p. (The ARM fill reads the
+// fields by their offsets.)
 struct FaceSegment {
     int32_t px, pz, qx, qz;
     int32_t psx, psz, qsx, qsz;
-    int32_t last;
+    int32_t rows_after;
     int32_t first;  // the first row, while the segment waits for it
 };
 

@@ -7,6 +7,7 @@
 // rows between two edges (face_rows, the same ends the span table gets), which step down row by
 // row with the others until their last row.
 #include <algorithm>
+#include <cstddef>
 
 #include "base/bursts.h"
 #include "base/reciprocal.h"
@@ -27,7 +28,7 @@ struct SegmentRows {
     void crossing(int32_t first, int32_t last, int32_t px, int32_t pz, int32_t psx, int32_t psz, int32_t qx, int32_t qz,
                   int32_t qsx, int32_t qsz)
     {
-        const FaceSegment s{px, pz, qx, qz, psx, psz, qsx, qsz, last, first};
+        const FaceSegment s{px, pz, qx, qz, psx, psz, qsx, qsz, last - first, first};
         if (first == y) {
             rp.active[rp.active_count++] = s;
             return;
@@ -61,18 +62,134 @@ void clear_row(RowPass& rp)
     rp.right = 0;
 }
 
-// Row y of every segment over it into the row of depths, each segment then stepped to the next row
-// or, after its last, dropped. Each span as fill_rows_fast fills it: cut to the screen, its depth
-// step divided through the rounded-up reciprocal of its width.
-__attribute__((noinline)) void fill_segments(RowPass& rp, int32_t y)
+// The segments over a row, the row of depths they fill and the columns they reach.
+struct SegmentFill {
+    FaceSegment* segment;
+    FaceSegment* end;
+    int32_t* depths;
+    const uint32_t* inverse_of_last;  // rounded-up reciprocals, indexed by width - 1
+    int32_t left, last_column;  // least and greatest column filled (last_column < left when none)
+};
+static_assert(sizeof(FaceSegment) == 40 && offsetof(FaceSegment, rows_after) == 32);
+
+#if defined(__arm__) && !defined(__thumb__)
+static_assert(offsetof(SegmentFill, left) == 16 && offsetof(SegmentFill, last_column) == 20);
+// The loop below by hand, for the ARM9: the compiler keeps too few of its values in registers.
+// r0 segment, r1 end, r2 depths, r3 reciprocals, r4 left, r5 last column; per segment r6/r7 the
+// left end's x and depth (then the first column, the ZBuffer depth ahead), r8/r9 the right end's
+// (then the span's last pixel offset and passes, the pixel pointer), r12 the depth step; each
+// pixel as pass_pixel lays it.
+extern "C" void morlavex_fill_segments(SegmentFill* fill);
+#define MORLAVEX_PIXEL(k) "cmp r6, r7\n\tstrlt r7, [r9, #" #k "*4]\n\tldr r6, [r9, #" #k "*4+4]\n\tadd r7, r7, r12\n\t"
+asm(R"(
+    .pushsection .text
+    .align 2
+    .arm
+    .type morlavex_fill_segments, %function
+morlavex_fill_segments:
+    stmfd sp!, {r0, r4-r11, lr}
+    ldmia r0, {r0-r5}
+    cmp r0, r1
+    beq 9f
+1:  @ this row's ends; the next row's go back at once
+    ldmia r0, {r6-r12, lr}
+    add r10, r6, r10
+    add r11, r7, r11
+    add r12, r8, r12
+    add lr, r9, lr
+    stmia r0, {r10-r12, lr}
+    cmp r6, r8
+    bge 5f
+2:  @ cut to the screen: none when right < 0 or left > 320 * 65536 - 1
+    cmp r8, #0
+    blt 4f
+    cmp r6, #0x1400000
+    bge 4f
+    bic r6, r6, r6, asr #31
+    cmp r8, #0x1400000
+    movge r8, #0x1400000
+    subge r8, r8, #1
+    mov r6, r6, asr #16
+    mov r8, r8, asr #16
+    cmp r6, r4
+    movlt r4, r6
+    cmp r8, r5
+    movgt r5, r8
+    sub r8, r8, r6
+    ldr r10, [r3, r8, lsl #2]
+    @ step = (right z - left z) / width, rounded toward zero
+    subs r9, r9, r7
+    rsblt r9, r9, #0
+    umull r11, r12, r10, r9
+    rsblt r12, r12, #0
+    add r9, r2, r6, lsl #2
+    and lr, r8, #15
+    mov r8, r8, lsr #4
+    add r9, r9, lr, lsl #2
+    ldr r6, [r9, -lr, lsl #2]
+    rsb lr, lr, #15
+    add pc, pc, lr, lsl #4
+    nop
+3:  )" MORLAVEX_PIXEL(-15) MORLAVEX_PIXEL(-14) MORLAVEX_PIXEL(-13) MORLAVEX_PIXEL(-12) MORLAVEX_PIXEL(-11)
+    MORLAVEX_PIXEL(-10) MORLAVEX_PIXEL(-9) MORLAVEX_PIXEL(-8) MORLAVEX_PIXEL(-7) MORLAVEX_PIXEL(-6)
+    MORLAVEX_PIXEL(-5) MORLAVEX_PIXEL(-4) MORLAVEX_PIXEL(-3) MORLAVEX_PIXEL(-2) MORLAVEX_PIXEL(-1)
+    MORLAVEX_PIXEL(0) R"(
+    subs r8, r8, #1
+    addpl r9, r9, #64
+    bpl 3b
+4:  @ on to the next segment, or this one dropped after its last row
+    ldr r10, [r0, #32]
+    subs r10, r10, #1
+    bmi 6f
+    str r10, [r0, #32]
+    add r0, r0, #40
+    cmp r0, r1
+    bne 1b
+    b 9f
+5:  @ the edges have met or crossed: the right end from p, and from q the left end if less
+    movgt r11, r8
+    movgt r12, r9
+    mov r8, r6
+    mov r9, r7
+    movgt r6, r11
+    movgt r7, r12
+    b 2b
+6:  @ the last segment takes the place of this one
+    sub r1, r1, #40
+    cmp r0, r1
+    beq 9f
+    ldmia r1, {r6-r12, lr}
+    stmia r0, {r6-r12, lr}
+    ldr r6, [r1, #32]
+    str r6, [r0, #32]
+    b 1b
+9:  ldmfd sp!, {r12}
+    str r1, [r12, #4]
+    str r4, [r12, #16]
+    str r5, [r12, #20]
+    ldmfd sp!, {r4-r11, lr}
+    bx lr
+    .size morlavex_fill_segments, .-morlavex_fill_segments
+    .popsection
+)");
+#undef MORLAVEX_PIXEL
+#endif
+
+// Each segment's row into the row of depths, as fill_rows_fast fills a span: cut to the screen,
+// its depth step divided through the rounded-up reciprocal of its width; the segment then steps
+// to its next row or, after its last, is dropped (the last segment takes its place).
+__attribute__((noinline)) void fill_segments(SegmentFill& fill)
 {
-    int32_t* const depths = rp.depths.data();
-    const uint32_t* const inverse_of_last = base::reciprocals_up.data() + 1;  // indexed by width - 1
-    int32_t left = frame_width, right = 0;
-    FaceSegment* s = rp.active.data();
-    FaceSegment* end = s + rp.active_count;
-    while (s != end) {
+#if defined(__arm__) && !defined(__thumb__)
+    morlavex_fill_segments(&fill);
+#else
+    FaceSegment* s = fill.segment;
+    while (s != fill.end) {
         int32_t lx = s->px, lz = s->pz, rx = s->qx, rz = s->qz;
+        s->px += s->psx;
+        s->pz += s->psz;
+        s->qx += s->qsx;
+        s->qz += s->qsz;
         if (lx >= rx) {  // the edges have met or crossed: the lesser x on the left, p at equal x
             const int32_t qx = rx, qz = rz;
             rx = lx;
@@ -82,25 +199,18 @@ __attribute__((noinline)) void fill_segments(RowPass& rp, int32_t y)
         if (rx >= 0 && lx <= last_x16) {
             const int32_t xl = lx < 0 ? 0 : lx >> 16;
             const int32_t xr = rx > last_x16 ? frame_width - 1 : rx >> 16;
-            left = std::min(left, xl);
-            right = std::max(right, xr + 1);
+            fill.left = std::min(fill.left, xl);
+            fill.last_column = std::max(fill.last_column, xr);
             const uint32_t last = static_cast<uint32_t>(xr - xl);
-            const int32_t step = base::divide_signed_small_numerator(rz - lz, inverse_of_last[last]);
-            fill_span<false>(depths + xl, nullptr, last, lz, step, nullptr);
+            const int32_t step = base::divide_signed_small_numerator(rz - lz, fill.inverse_of_last[last]);
+            fill_span<false>(fill.depths + xl, nullptr, last, lz, step, nullptr);
         }
-        if (s->last == y) {
-            *s = *--end;
-            continue;
-        }
-        s->px += s->psx;
-        s->pz += s->psz;
-        s->qx += s->qsx;
-        s->qz += s->qsz;
-        ++s;
+        if (s->rows_after-- == 0)
+            *s = *--fill.end;
+        else
+            ++s;
     }
-    rp.active_count = static_cast<int32_t>(end - rp.active.data());
-    rp.left = left;
-    rp.right = right;
+#endif
 }
 
 }  // namespace
@@ -189,7 +299,12 @@ MeshRow mesh_rows_next()
         rp.free_head = static_cast<int16_t>(i);
         i = next;
     }
-    fill_segments(rp, y);
+    SegmentFill fill{rp.active.data(), rp.active.data() + rp.active_count, rp.depths.data(),
+                     base::reciprocals_up.data() + 1, frame_width, -1};
+    fill_segments(fill);
+    rp.active_count = static_cast<int32_t>(fill.end - rp.active.data());
+    rp.left = fill.left;
+    rp.right = fill.last_column + 1;
     return {rp.depths.data(), rp.left, rp.right};
 }
 

@@ -78,7 +78,29 @@ int main()
         scenes::film_loop_frame(w, 2600, e);
         mark("scroll_frame");
 
-        // The panorama's passes one by one, then the presentation of the frame.
+        // The panorama's row pass: gathering both balls' faces, drawing their depths row by row
+        // alone, then again with the frame's one pass over the rows.
+        scenes::panorama_shade_table(s.first<256>(), 1050, e);
+        const render3d::Mesh ball_rows =
+            render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
+        const auto gather_balls = [&] {
+            render3d::mesh_rows_begin();
+            scenes::panorama_place_first_ball(e);
+            render3d::mesh_rows_add(ball_rows);
+            scenes::panorama_place_second_ball(e);
+            render3d::mesh_rows_add(ball_rows);
+        };
+        gather_balls();
+        mark("rows_gather_balls");
+        for (int32_t y = 0; y < 199; ++y) render3d::mesh_rows_next();
+        mark("rows_depths_alone");
+        gather_balls();
+        mark("rows_gather_balls_again");
+        scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800,
+                                      s.first<256>());
+        mark("rows_depths_and_compose");
+
+        // The panorama's passes through the ZBuffer one by one, then the presentation of the frame.
         render3d::zbuffer_clear();
         mark("pass_zbuffer_clear");
         render3d::zbuffer_clear_drawn();
