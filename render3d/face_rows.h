@@ -16,6 +16,10 @@ constexpr int32_t last_x16 = 320 * 65536 - 1;  // 20971519
 // most max_mesh_vertices). True when every vertex lies within the direct walk's limits.
 bool project_vertices(const Mesh& mesh, const FixedMatrix& matrix, ProjectedVertex* out);
 
+// depth_shade made the ShadeTable shade repeated 16 times (unless it is already), depth_shades
+// pointing at it.
+void use_depth_shades(RenderState& st, const uint8_t* shade);
+
 // A corner of a face drawn directly: its projected position and depth, and the walk order of the
 // edge opposite it (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1
 // opposite 2 and first).

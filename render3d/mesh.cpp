@@ -323,6 +323,13 @@ bool project_vertices(const Mesh& mesh, const FixedMatrix& m, ProjectedVertex* o
     return direct;
 }
 
+void use_depth_shades(RenderState& st, const uint8_t* shade)
+{
+    if (st.depth_shades != nullptr && std::memcmp(st.depth_shade.data(), shade, 256) == 0) return;
+    for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade, 256);
+    st.depth_shades = st.depth_shade.data();
+}
+
 Mesh mesh_view(std::span<const uint8_t> record)
 {
     Mesh mesh;
@@ -385,10 +392,7 @@ void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_
 
     const bool direct = project_vertices(mesh, st.current_matrix, st.projected.data()) && allow_direct;
     if (direct) {
-        if (target && (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade, 256) != 0)) {
-            for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade, 256);
-            st.depth_shades = st.depth_shade.data();
-        }
+        if (target) use_depth_shades(st, shade);
         draw_faces_direct(st, mesh, target);
     } else {
         draw_faces_walking_edges(st, mesh, target, shade);

@@ -148,24 +148,24 @@ void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTab
 // zbuffer_far and the picture elsewhere: a pass over the picture can lay the meshes itself.
 void mesh_render_depths(const Mesh& mesh);
 
-// The row pass, for a frame that takes its meshes' depths row by row, top to bottom, instead of
-// through the ZBuffer: the same depths the ZBuffer would hold after zbuffer_clear and
-// mesh_render_depths of the same meshes, one row at a time in a buffer that stays in the data
-// cache. The ZBuffer is neither read nor written.
-//   mesh_rows_begin() starts a pass with no meshes;
+// The row pass, for a frame built one row at a time, top to bottom: the meshes are drawn into each
+// row as it comes, as zbuffer_clear and mesh_render of the same meshes would draw them into the
+// whole frame, with the row's depths in a buffer that stays in the data cache. The ZBuffer is
+// neither read nor written.
+//   mesh_rows_begin(shade) starts a pass with no meshes, drawn with the ShadeTable shade;
 //   mesh_rows_add(mesh) gathers a mesh through current_matrix; false when the mesh lies outside
 //     the direct walk's limits (some vertex far beside, behind or far in front of the viewer) or
-//     the pass is full, and the pass is then unusable: draw through the ZBuffer instead;
-//   mesh_rows_next() draws the next row (0, 1, 2, ... up to 199) and returns its depths: depths[x]
-//     is the ZBuffer's entry for column x, far outside columns left .. right - 1. They stay until
-//     the next call.
+//     the pass is full, and the pass then draws nothing: draw through the ZBuffer instead;
+//   mesh_rows_next(pixels) draws the next row (0, 1, 2, ... up to 199) into pixels, the row's
+//     320 pixels, and returns its depths: depths[x] is the ZBuffer's entry for column x, far
+//     outside columns left .. right - 1. They stay until the next call.
 struct MeshRow {
     const int32_t* depths;
     int32_t left, right;
 };
-void mesh_rows_begin();
+void mesh_rows_begin(ShadeTable shade);
 bool mesh_rows_add(const Mesh& mesh);
-MeshRow mesh_rows_next();
+MeshRow mesh_rows_next(uint8_t* pixels);
 
 // The matrix back to the identity, the ZBuffer cleared and the scratch tables zeroed.
 void render3d_reset();

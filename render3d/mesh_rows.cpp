@@ -62,25 +62,31 @@ void clear_row(RowPass& rp)
     rp.right = 0;
 }
 
-// The segments over a row, the row of depths they fill and the columns they reach.
+// The segments over a row, the row of depths and pixels they draw into and the columns they reach.
 struct SegmentFill {
     FaceSegment* segment;
     FaceSegment* end;
     int32_t* depths;
     const uint32_t* inverse_of_last;  // rounded-up reciprocals, indexed by width - 1
-    int32_t left, last_column;  // least and greatest column filled (last_column < left when none)
+    int32_t left, last_column;        // least and greatest column drawn (last_column < left when none)
+    uint8_t* pixels;
+    const uint8_t* shades;  // the ShadeTable repeated 16 times
 };
 static_assert(sizeof(FaceSegment) == 40 && offsetof(FaceSegment, rows_after) == 32);
 
 #if defined(__arm__) && !defined(__thumb__)
-static_assert(offsetof(SegmentFill, left) == 16 && offsetof(SegmentFill, last_column) == 20);
+static_assert(offsetof(SegmentFill, left) == 16 && offsetof(SegmentFill, pixels) == 24 &&
+              offsetof(SegmentFill, shades) == 28);
 // The loop below by hand, for the ARM9: the compiler keeps too few of its values in registers.
-// r0 segment, r1 end, r2 depths, r3 reciprocals, r4 left, r5 last column; per segment r6/r7 the
-// left end's x and depth (then the first column, the ZBuffer depth ahead), r8/r9 the right end's
-// (then the span's last pixel offset and passes, the pixel pointer), r12 the depth step; each
-// pixel as pass_pixel lays it.
+// r0 segment, r1 end, r2 depths, r3 reciprocals, r4 left, r5 last column, the record at [sp];
+// per segment r6/r7 the left end's x and depth (then the first column; the depth held and the
+// depth drawn), r8/r9 the right end's (then the span's last pixel offset and its passes; the
+// depth pointer), r11 the pixel pointer, r12 the depth step, lr the shades; each pixel as
+// pass_pixel draws it.
 extern "C" void morlavex_fill_segments(SegmentFill* fill);
-#define MORLAVEX_PIXEL(k) "cmp r6, r7\n\tstrlt r7, [r9, #" #k "*4]\n\tldr r6, [r9, #" #k "*4+4]\n\tadd r7, r7, r12\n\t"
+#define MORLAVEX_PIXEL(k)                                                                                          \
+    "ldr r6, [r9, #" #k "*4]\n\trsb r10, r7, #0\n\tcmp r6, r7\n\tldrltb r10, [lr, r10, lsr #10]\n\t"                  \
+    "strlt r7, [r9, #" #k "*4]\n\tadd r7, r7, r12\n\tstrltb r10, [r11, #" #k "]\n\t"
 asm(R"(
     .pushsection .text
     .align 2
@@ -122,13 +128,18 @@ morlavex_fill_segments:
     rsblt r9, r9, #0
     umull r11, r12, r10, r9
     rsblt r12, r12, #0
+    ldr r11, [sp]
     add r9, r2, r6, lsl #2
-    and lr, r8, #15
+    and r10, r8, #15
+    ldr lr, [r11, #28]
+    ldr r11, [r11, #24]
     mov r8, r8, lsr #4
-    add r9, r9, lr, lsl #2
-    ldr r6, [r9, -lr, lsl #2]
-    rsb lr, lr, #15
-    add pc, pc, lr, lsl #4
+    add r9, r9, r10, lsl #2
+    add r11, r11, r6
+    add r11, r11, r10
+    rsb r10, r10, #15
+    rsb r10, r10, r10, lsl #3
+    add pc, pc, r10, lsl #2
     nop
 3:  )" MORLAVEX_PIXEL(-15) MORLAVEX_PIXEL(-14) MORLAVEX_PIXEL(-13) MORLAVEX_PIXEL(-12) MORLAVEX_PIXEL(-11)
     MORLAVEX_PIXEL(-10) MORLAVEX_PIXEL(-9) MORLAVEX_PIXEL(-8) MORLAVEX_PIXEL(-7) MORLAVEX_PIXEL(-6)
@@ -136,6 +147,7 @@ morlavex_fill_segments:
     MORLAVEX_PIXEL(0) R"(
     subs r8, r8, #1
     addpl r9, r9, #64
+    addpl r11, r11, #16
     bpl 3b
 4:  @ on to the next segment, or this one dropped after its last row
     ldr r10, [r0, #32]
@@ -175,9 +187,9 @@ morlavex_fill_segments:
 #undef MORLAVEX_PIXEL
 #endif
 
-// Each segment's row into the row of depths, as fill_rows_fast fills a span: cut to the screen,
-// its depth step divided through the rounded-up reciprocal of its width; the segment then steps
-// to its next row or, after its last, is dropped (the last segment takes its place).
+// Each segment's row into the rows of depths and pixels, as fill_rows_fast fills a span: cut to
+// the screen, its depth step divided through the rounded-up reciprocal of its width; the segment
+// then steps to its next row or, after its last, is dropped (the last segment takes its place).
 __attribute__((noinline)) void fill_segments(SegmentFill& fill)
 {
 #if defined(__arm__) && !defined(__thumb__)
@@ -203,7 +215,7 @@ __attribute__((noinline)) void fill_segments(SegmentFill& fill)
             fill.last_column = std::max(fill.last_column, xr);
             const uint32_t last = static_cast<uint32_t>(xr - xl);
             const int32_t step = base::divide_signed_small_numerator(rz - lz, fill.inverse_of_last[last]);
-            fill_span<false>(fill.depths + xl, nullptr, last, lz, step, nullptr);
+            fill_span<true>(fill.depths + xl, fill.pixels + xl, last, lz, step, fill.shades);
         }
         if (s->rows_after-- == 0)
             *s = *--fill.end;
@@ -215,8 +227,9 @@ __attribute__((noinline)) void fill_segments(SegmentFill& fill)
 
 }  // namespace
 
-void mesh_rows_begin()
+void mesh_rows_begin(ShadeTable shade)
 {
+    use_depth_shades(render_state, shade.data());
     RowPass& rp = render_state.rows;
     clear_row(rp);
     rp.usable = true;
@@ -279,7 +292,7 @@ bool mesh_rows_add(const Mesh& mesh)
     return true;
 }
 
-MeshRow mesh_rows_next()
+MeshRow mesh_rows_next(uint8_t* pixels)
 {
     RowPass& rp = render_state.rows;
     clear_row(rp);
@@ -300,7 +313,7 @@ MeshRow mesh_rows_next()
         i = next;
     }
     SegmentFill fill{rp.active.data(), rp.active.data() + rp.active_count, rp.depths.data(),
-                     base::reciprocals_up.data() + 1, frame_width, -1};
+                     base::reciprocals_up.data() + 1, frame_width, -1, pixels, render_state.depth_shades};
     fill_segments(fill);
     rp.active_count = static_cast<int32_t>(fill.end - rp.active.data());
     rp.left = fill.left;

@@ -151,25 +151,18 @@ void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& ru
 
 namespace {
 
-// The frame's rows 0 to 198 built one at a time in the cached row buffer and stored in bursts,
-// with the balls' depths of row y from depths_of(y) (a MeshRow: far outside left .. right - 1);
-// row 199 black.
-template <class DepthsOf>
+// The frame's rows 0 to 198 built one at a time in the cached row buffer and stored in bursts:
+// the wide image's run, then balls_and_mask(y, row, pos, runs) lays the balls and the mask from
+// byte pos on (through panorama_mask_runs when runs says they describe the mask); row 199 black.
+template <class BallsAndMask>
 void compose_rows(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
-                  int32_t mask_offset, std::span<const uint8_t, 256> shade, DepthsOf depths_of)
+                  int32_t mask_offset, BallsAndMask balls_and_mask)
 {
     const bool runs = panorama_mask_runs.mask == mask;
     uint8_t* const row = state.row;
     for (int32_t y = 0; y < drawn_rows; ++y) {
-        const render3d::MeshRow balls = depths_of(y);
         std::memcpy(row, image + y * panorama_width + image_offset, width);
-        const uint32_t pos = static_cast<uint32_t>(y * panorama_width + mask_offset);
-        if (runs) {
-            row_through_runs<true>(row, panorama_mask_runs, pos, balls.depths, balls.left, balls.right, shade.data());
-        } else {
-            if (balls.left < balls.right) lay_balls(row, balls.depths, balls.left, balls.right, shade.data());
-            mask_row(row, mask + pos);
-        }
+        balls_and_mask(y, row, static_cast<uint32_t>(y * panorama_width + mask_offset), runs);
         base::copy_bursts(work.data() + y * width, row, width / base::burst_bytes);
     }
     base::fill_bursts(work.data() + drawn_rows * width, 0, width / base::burst_bytes);
@@ -181,15 +174,27 @@ void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t ima
                       int32_t mask_offset, std::span<const uint8_t, 256> shade)
 {
     const render3d::RenderState& st = render3d::render_state;
-    compose_rows(work, image, image_offset, mask, mask_offset, shade, [&st](int32_t y) {
-        return render3d::MeshRow{st.zbuffer.data() + y * width, st.drawn_left[y], st.drawn_right[y]};
+    compose_rows(work, image, image_offset, mask, mask_offset, [&](int32_t y, uint8_t* row, uint32_t pos, bool runs) {
+        const int32_t* z = st.zbuffer.data() + y * width;
+        if (runs) {
+            row_through_runs<true>(row, panorama_mask_runs, pos, z, st.drawn_left[y], st.drawn_right[y], shade.data());
+        } else {
+            lay_balls(row, z, st.drawn_left[y], st.drawn_right[y], shade.data());
+            mask_row(row, mask + pos);
+        }
     });
 }
 
 void panorama_compose_rows(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
-                           int32_t mask_offset, std::span<const uint8_t, 256> shade)
+                           int32_t mask_offset)
 {
-    compose_rows(work, image, image_offset, mask, mask_offset, shade, [](int32_t) { return render3d::mesh_rows_next(); });
+    compose_rows(work, image, image_offset, mask, mask_offset, [mask](int32_t, uint8_t* row, uint32_t pos, bool runs) {
+        render3d::mesh_rows_next(row);
+        if (runs)
+            row_through_runs<false>(row, panorama_mask_runs, pos, nullptr, 0, 0, nullptr);
+        else
+            mask_row(row, mask + pos);
+    });
 }
 
 void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t p, int32_t e)
@@ -232,13 +237,13 @@ void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t
     // the mask over both, as copying the image, drawing the balls and masking would.
     const render3d::Mesh ball = render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
     const int32_t image_offset = wide_offset(e / 20), mask_offset = wide_offset(e / 10);
-    render3d::mesh_rows_begin();
+    render3d::mesh_rows_begin(shade);
     panorama_place_first_ball(e);
     bool rows = render3d::mesh_rows_add(ball);
     panorama_place_second_ball(e);
     rows = rows && render3d::mesh_rows_add(ball);
     if (rows) {
-        panorama_compose_rows(work, assets::panorama_image, image_offset, assets::panorama_mask, mask_offset, shade);
+        panorama_compose_rows(work, assets::panorama_image, image_offset, assets::panorama_mask, mask_offset);
         return;
     }
     render3d::zbuffer_clear_drawn();

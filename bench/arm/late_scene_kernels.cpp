@@ -25,6 +25,7 @@ namespace {
 alignas(16) uint8_t work[76800];
 alignas(16) uint8_t scratch[76800];
 alignas(16) uint8_t screen[76800];
+alignas(32) uint8_t row[320];
 
 void mark(const char* what)
 {
@@ -78,13 +79,13 @@ int main()
         scenes::film_loop_frame(w, 2600, e);
         mark("scroll_frame");
 
-        // The panorama's row pass: gathering both balls' faces, drawing their depths row by row
-        // alone, then again with the frame's one pass over the rows.
+        // The panorama's row pass: gathering both balls' faces, drawing them row by row into one
+        // row alone, then again with the frame's one pass over the rows, and that pass without balls.
         scenes::panorama_shade_table(s.first<256>(), 1050, e);
         const render3d::Mesh ball_rows =
             render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
         const auto gather_balls = [&] {
-            render3d::mesh_rows_begin();
+            render3d::mesh_rows_begin(s.first<256>());
             scenes::panorama_place_first_ball(e);
             render3d::mesh_rows_add(ball_rows);
             scenes::panorama_place_second_ball(e);
@@ -92,13 +93,17 @@ int main()
         };
         gather_balls();
         mark("rows_gather_balls");
-        for (int32_t y = 0; y < 199; ++y) render3d::mesh_rows_next();
-        mark("rows_depths_alone");
+        for (int32_t y = 0; y < 199; ++y) render3d::mesh_rows_next(row);
+        mark("rows_drawn_alone");
         gather_balls();
         mark("rows_gather_balls_again");
-        scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800,
-                                      s.first<256>());
-        mark("rows_depths_and_compose");
+        scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
+        mark("rows_drawn_and_composed");
+
+        render3d::mesh_rows_begin(s.first<256>());
+        mark("rows_no_balls");
+        scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
+        mark("rows_compose_without_balls");
 
         // The panorama's passes through the ZBuffer one by one, then the presentation of the frame.
         render3d::zbuffer_clear();
