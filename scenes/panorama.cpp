@@ -101,6 +101,14 @@ __attribute__((noinline)) void lay_balls(uint8_t* row, const int32_t* z, int32_t
     }
 }
 
+// Zeros into bytes p .. e - 1 (p < e), by words between the first and the last whole word.
+inline void zero_bytes(uint8_t* p, uint8_t* e)
+{
+    while (reinterpret_cast<uintptr_t>(p) % 4 != 0 && p != e) *p++ = 0;
+    for (; e - p >= 4; p += 4) *reinterpret_cast<base::burst_word*>(p) = 0;
+    while (p != e) *p++ = 0;
+}
+
 // The mask over one row of pixels, from the mask's byte pos on, through the prepared runs. With
 // Balls, the balls are first laid (from z, within columns left .. right - 1) where the mask does
 // not shut the pixel anyway.
@@ -119,7 +127,7 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
         const uint32_t end = std::min(*next_start++ - pos, static_cast<uint32_t>(width));
         const uint8_t k = *kind++;
         if (k == 0) {
-            std::memset(row + x, 0, end - x);
+            zero_bytes(row + x, row + end);
         } else {
             if (Balls) {
                 const int32_t a = std::max(static_cast<int32_t>(x), left);
@@ -127,8 +135,13 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
                 if (a < b) lay_balls(row, z, a, b, shade);
             }
             // Every partial value lies in 1..254: the product alone decides the pixel.
-            if (k == 1)
-                for (uint32_t c = x; c < end; ++c) row[c] = static_cast<uint8_t>((row[c] * m[c]) >> 8);
+            if (k == 1) {
+                uint8_t* p = row + x;
+                const uint8_t* mp = m + x;
+                do {
+                    *p = static_cast<uint8_t>((*p * *mp++) >> 8);
+                } while (++p != row + end);
+            }
         }
         x = end;
     } while (x < static_cast<uint32_t>(width));
