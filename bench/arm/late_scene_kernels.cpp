@@ -25,7 +25,6 @@ namespace {
 alignas(16) uint8_t work[76800];
 alignas(16) uint8_t scratch[76800];
 alignas(16) uint8_t screen[76800];
-alignas(32) uint8_t row[320];
 
 void mark(const char* what)
 {
@@ -79,31 +78,23 @@ int main()
         scenes::film_loop_frame(w, 2600, e);
         mark("scroll_frame");
 
-        // The panorama's row pass: gathering both balls' faces, drawing them row by row into one
-        // row alone, then again with the frame's one pass over the rows, and that pass without balls.
+        // The panorama's row pass: gathering both balls' faces, then the frame's one pass over the
+        // rows with them and without any (the difference is the balls' drawing).
         scenes::panorama_shade_table(s.first<256>(), 1050, e);
         const render3d::Mesh ball_rows =
             render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
-        const auto gather_balls = [&] {
-            render3d::mesh_rows_begin(s.first<256>());
-            scenes::panorama_place_first_ball(e);
-            render3d::mesh_rows_add(ball_rows);
-            scenes::panorama_place_second_ball(e);
-            render3d::mesh_rows_add(ball_rows);
-        };
-        gather_balls();
+        render3d::mesh_rows_begin(s.first<256>());
+        scenes::panorama_place_first_ball(e);
+        render3d::mesh_rows_add(ball_rows);
+        scenes::panorama_place_second_ball(e);
+        render3d::mesh_rows_add(ball_rows);
         mark("rows_gather_balls");
-        for (int32_t y = 0; y < 199; ++y) render3d::mesh_rows_next(row);
-        mark("rows_drawn_alone");
-        gather_balls();
-        mark("rows_gather_balls_again");
         scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
         mark("rows_drawn_and_composed");
-
         render3d::mesh_rows_begin(s.first<256>());
-        mark("rows_no_balls");
+        mark("rows_begin_without_balls");
         scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
-        mark("rows_compose_without_balls");
+        mark("rows_composed_without_balls");
 
         // The panorama's passes through the ZBuffer one by one, then the presentation of the frame.
         render3d::zbuffer_clear();
