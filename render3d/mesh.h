@@ -157,8 +157,8 @@ void mesh_render_depths(const Mesh& mesh);
 //     the direct walk's limits (some vertex far beside, behind or far in front of the viewer) or
 //     the pass is full, and the pass then draws nothing: draw through the ZBuffer instead;
 //   mesh_rows_next(pixels) draws the next row (0, 1, 2, ... up to 199) into pixels, the row's
-//     320 pixels, and returns its depths: depths[x] is the ZBuffer's entry for column x, far
-//     outside columns left .. right - 1. They stay until the next call.
+//     320 pixels, and returns its depths: depths[x] is the entry the ZBuffer would hold for
+//     column x, far outside columns left .. right - 1. They stay until the next call.
 struct MeshRow {
     const int32_t* depths;
     int32_t left, right;

@@ -101,7 +101,7 @@ __attribute__((noinline)) void lay_balls(uint8_t* row, const int32_t* z, int32_t
     }
 }
 
-// Zeros into bytes p .. e - 1 (p < e), by words between the first and the last whole word.
+// Zeros into bytes p .. e - 1, by words between the first and the last whole word.
 inline void zero_bytes(uint8_t* p, uint8_t* e)
 {
     while (reinterpret_cast<uintptr_t>(p) % 4 != 0 && p != e) *p++ = 0;
@@ -245,9 +245,10 @@ void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t
     const std::span<uint8_t, 256> shade = scratch.first<256>();
     panorama_shade_table(shade, p, e);
 
-    // The balls' depths first, row by row where they allow it (always, in the demo's range), else
-    // through the ZBuffer; the one pass over the frame then lays the image, the balls over it and
-    // the mask over both, as copying the image, drawing the balls and masking would.
+    // The one pass over the frame lays the image, the balls over it and the mask over both, as
+    // copying the image, drawing the balls and masking would. The balls are drawn into each row as
+    // the pass builds it (the row pass, which takes them wherever the demo puts them); balls it
+    // declines have their depths drawn into the ZBuffer first, and the pass lays them from there.
     const render3d::Mesh ball = render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
     const int32_t image_offset = wide_offset(e / 20), mask_offset = wide_offset(e / 10);
     render3d::mesh_rows_begin(shade);
