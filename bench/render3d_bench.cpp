@@ -50,6 +50,28 @@ void BM_mesh_render_380_faces(benchmark::State& state)
 }
 BENCHMARK(BM_mesh_render_380_faces);
 
+// The same sphere through the row pass: gathered, then drawn row by row into one cached row (in
+// place of the ZBuffer's clear, the drawing and a frame pass reading it back).
+void BM_mesh_rows_380_faces(benchmark::State& state)
+{
+    const test_meshes::OwnedMesh sphere = test_meshes::make_sphere(10, 19, 2.5);
+    const render3d::Mesh mesh = sphere.view();
+    const auto shade = ramp_table();
+    std::array<uint8_t, 320> row{};
+    int frame = 0;
+    for (auto _ : state) {
+        render3d::mesh_rows_begin(render3d::ShadeTable(shade));
+        render3d::matrix_identity();
+        render3d::matrix_translate(0.0f, 0.0f, -19.0f);
+        render3d::matrix_rotate_y(static_cast<float>(frame) * 0.01f);
+        render3d::matrix_rotate_x(static_cast<float>(frame) * 0.007f);
+        render3d::mesh_rows_add(mesh);
+        for (int y = 0; y < 200; ++y) benchmark::DoNotOptimize(render3d::mesh_rows_next(row.data()));
+        ++frame;
+    }
+}
+BENCHMARK(BM_mesh_rows_380_faces);
+
 // 16 trails x 25 octagons, as one frame of the trails scene.
 void BM_draw_shape_trails_400(benchmark::State& state)
 {

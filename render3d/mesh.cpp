@@ -8,6 +8,7 @@
 #include "base/bursts.h"
 #include "base/reciprocal.h"
 #include "base/wrapping.h"
+#include "render3d/face_rows.h"
 #include "render3d/matrix.h"
 
 namespace render3d {
@@ -30,7 +31,6 @@ inline int32_t safe_div(int32_t a, int32_t b) { return base::divide_any(a, b); }
 
 constexpr int32_t empty_left = 100000000;
 constexpr int32_t empty_right = -100000000;
-constexpr int32_t last_x16 = 320 * 65536 - 1;      // 20971519
 constexpr int32_t last_column_x16 = 319 * 65536;   // 20905984
 constexpr int32_t invalid_depth = 0;               // marks a vertex the projection cannot take
 
@@ -42,10 +42,6 @@ constexpr int32_t invalid_depth = 0;               // marks a vertex the project
 // or far in front of the viewer) go through the edge walk and the plain fill.
 constexpr int32_t direct_xy_limit = 1500;
 constexpr int32_t direct_depth_limit = 1 << 22;
-
-// Row counts and span widths up to 1024 divide through the reciprocal tables: depth differences
-// of a face in range stay below 2^22, so their quotients need no correction step.
-constexpr int32_t inverse_limit = base::reciprocal_table_limit;
 
 // Walks one edge through the span table (rows ys..ye, both ends included).
 void walk_edge(RenderState& st, int32_t xa, int32_t ya, int32_t za, int32_t xb, int32_t yb, int32_t zb)
@@ -91,60 +87,10 @@ inline void note_drawn(RenderState& st, std::ptrdiff_t y, int32_t xl, int32_t xr
     if (xr >= st.drawn_right[y]) st.drawn_right[y] = static_cast<int16_t>(xr + 1);
 }
 
-// One pixel of a pass of the fast fill, k pixels from the pointers: where z is nearer than the
-// ZBuffer's depth, the depth and (with Pixels) its shade are stored; z then steps on.
-// On ARM the depths-only form keeps the ZBuffer's depth of the pixel in ahead, loaded while the
-// pixel before was tested, so the compare never waits on its load: four cycles a pixel instead of
-// five. (The last pixel of a row loads the entry after it, which is unused; the buffer is
-// followed by the rest of the renderer's state, so the load stays within it.)
-template <int32_t K, bool Pixels>
-inline __attribute__((always_inline)) void pass_pixel(int32_t* zp, uint8_t* op, int32_t& z, int32_t step,
-                                                      const uint8_t* shades, [[maybe_unused]] int32_t& ahead)
-{
-#if defined(__arm__) && !defined(__thumb__)
-    if constexpr (!Pixels) {
-        asm volatile("cmp %[ahead], %[z]\n\t"
-                     "strlt %[z], [%[zp], %[zo]]\n\t"
-                     "ldr %[ahead], [%[zp], %[zn]]\n\t"
-                     "add %[z], %[z], %[step]"
-                     : [ahead] "+r"(ahead), [z] "+r"(z)
-                     : [zp] "r"(zp), [zo] "n"(4 * K), [zn] "n"(4 * K + 4), [step] "r"(step)
-                     : "cc", "memory");
-        return;
-    }
-    if constexpr (Pixels) {
-        // Ordered for the ARM9 pipeline, where an instruction that uses a load's result at once
-        // waits a cycle (two for a byte): the shade index is formed while the depth arrives, and
-        // the depth store and the step stand between the shade's load and its store. Seven
-        // cycles a pixel instead of ten.
-        int32_t depth;
-        uint32_t shade;
-        asm volatile("ldr %[depth], [%[zp], %[zo]]\n\t"
-            "rsb %[shade], %[z], #0\n\t"
-            "cmp %[depth], %[z]\n\t"
-            "ldrltb %[shade], [%[shades], %[shade], lsr #10]\n\t"
-            "strlt %[z], [%[zp], %[zo]]\n\t"
-            "add %[z], %[z], %[step]\n\t"
-            "strltb %[shade], [%[op], %[oo]]"
-            : [depth] "=&r"(depth), [shade] "=&r"(shade), [z] "+r"(z)
-            : [zp] "r"(zp), [op] "r"(op), [zo] "n"(4 * K), [oo] "n"(K), [shades] "r"(shades), [step] "r"(step)
-            : "cc", "memory");
-        return;
-    }
-#endif
-    if (z > zp[K]) {
-        if constexpr (Pixels) op[K] = shades[(0u - static_cast<uint32_t>(z)) >> 10];
-        zp[K] = z;
-    }
-    z += step;
-}
-
 // The fast row fill of faces taken directly (depths -2^22 < z < 0): rows top .. bottom from the
-// span table. The shade of depth z is depth_shade[(-z) >> 10], the table repeated 16 times, so
-// the index needs no mask. The span's depth step divides a difference below 2^22 by its width,
-// exact through the rounded-up reciprocal; a one-pixel span never uses its step, so it takes the same path
-// with step 0. The pixels go in passes of sixteen, the first pass taking 1 to 16 of them by
-// entering the run part-way, with the pointers on the pass's last pixel so the offsets are fixed.
+// span table, each through fill_span with depth_shade, the ShadeTable repeated 16 times. The
+// span's depth step divides a difference below 2^22 by its width, exact through the rounded-up
+// reciprocal; a one-pixel span never uses its step, so it takes the same path with step 0.
 // Without Pixels only the depths are written (target unused).
 template <bool Clip, bool Pixels>
 __attribute__((noinline)) void fill_rows_fast(RenderState& st, int32_t top, int32_t bottom, int32_t* zbuffer,
@@ -178,40 +124,7 @@ __attribute__((noinline)) void fill_rows_fast(RenderState& st, int32_t top, int3
         int32_t z = left_x[left_z];
         // The step rounds toward zero, as the division operator does.
         const int32_t step = base::divide_signed_small_numerator(left_x[right_z] - z, inverse_of_last[last]);
-        const uint32_t lead = last & 15;  // the first pass has lead + 1 pixels
-        uint32_t passes = last >> 4;      // further passes of sixteen
-        int32_t* __restrict zp = zrow + xl + lead;  // the first pass's last pixel
-        uint8_t* __restrict op = orow + pixel_step * (xl + lead);
-        int32_t ahead = zp[-static_cast<int32_t>(lead)];  // the first pixel's depth
-#define MORLAVEX_MESH_PIXEL(k) pass_pixel<k, Pixels>(zp, op, z, step, shades, ahead)
-        switch (lead) {
-            case 15:
-                do {
-                    MORLAVEX_MESH_PIXEL(-15);
-                    [[fallthrough]];
-                    case 14: MORLAVEX_MESH_PIXEL(-14); [[fallthrough]];
-                    case 13: MORLAVEX_MESH_PIXEL(-13); [[fallthrough]];
-                    case 12: MORLAVEX_MESH_PIXEL(-12); [[fallthrough]];
-                    case 11: MORLAVEX_MESH_PIXEL(-11); [[fallthrough]];
-                    case 10: MORLAVEX_MESH_PIXEL(-10); [[fallthrough]];
-                    case 9: MORLAVEX_MESH_PIXEL(-9); [[fallthrough]];
-                    case 8: MORLAVEX_MESH_PIXEL(-8); [[fallthrough]];
-                    case 7: MORLAVEX_MESH_PIXEL(-7); [[fallthrough]];
-                    case 6: MORLAVEX_MESH_PIXEL(-6); [[fallthrough]];
-                    case 5: MORLAVEX_MESH_PIXEL(-5); [[fallthrough]];
-                    case 4: MORLAVEX_MESH_PIXEL(-4); [[fallthrough]];
-                    case 3: MORLAVEX_MESH_PIXEL(-3); [[fallthrough]];
-                    case 2: MORLAVEX_MESH_PIXEL(-2); [[fallthrough]];
-                    case 1: MORLAVEX_MESH_PIXEL(-1); [[fallthrough]];
-                    case 0: MORLAVEX_MESH_PIXEL(0);
-                    if (passes-- == 0) break;
-                    zp += 16;
-                    op += pixel_step * 16;
-                } while (true);
-                break;
-            default: __builtin_unreachable();
-        }
-#undef MORLAVEX_MESH_PIXEL
+        fill_span<Pixels>(zrow + xl, orow + pixel_step * xl, last, z, step, shades);
     }
 }
 
@@ -257,22 +170,6 @@ void draw_face_walking_edges(RenderState& st, const int32_t (&x)[3], const int32
     for (int32_t row = top; row <= bottom; ++row) fill_row(st, row, target, shade);
 }
 
-// The steps per row of an edge rows >= 1 rows tall that moves dx pixels (|dx| <= 3000) and dz
-// in depth: dx x 65536 / rows and dz / rows, rounded toward zero, as the edge walk divides.
-inline void edge_steps(int32_t dx, int32_t dz, int32_t rows, int32_t& step_x, int32_t& step_z)
-{
-    if (rows == 1) {
-        step_x = dx * 65536;
-        step_z = dz;
-    } else if (rows <= inverse_limit) {
-        step_x = base::divide_signed(dx * 65536, static_cast<uint32_t>(rows), base::reciprocals[rows]);
-        step_z = base::divide_signed_small_numerator(dz, base::reciprocals_up[rows]);  // |dz| < 2^22
-    } else {
-        step_x = dx * 65536 / rows;
-        step_z = dz / rows;
-    }
-}
-
 // Span table rows first .. last (on screen, first <= last) from a left end at (lx, lz) and a
 // right end at (rx, rz) on the first row, each moving by its steps per row.
 inline void set_rows(RenderState& st, int32_t first, int32_t last, int32_t lx, int32_t lz, int32_t lsx, int32_t lsz,
@@ -315,120 +212,33 @@ __attribute__((noinline)) void set_rows_crossing(RenderState& st, int32_t first,
     }
 }
 
-// A corner of a face drawn directly: its projected position and depth, and the walk order of the
-// edge opposite it (1-2 is opposite vertex 0 and walked second, 2-0 opposite 1 and third, 0-1
-// opposite 2 and first).
-struct Corner {
-    int32_t x, y, z, opposite;
+// The rows of a face drawn directly, into the span table.
+struct SpanTableRows {
+    RenderState& st;
+    void ordered(int32_t first, int32_t last, int32_t lx, int32_t lz, int32_t lsx, int32_t lsz, int32_t rx, int32_t rz,
+                 int32_t rsx, int32_t rsz)
+    {
+        set_rows(st, first, last, lx, lz, lsx, lsz, rx, rz, rsx, rsz);
+    }
+    void crossing(int32_t first, int32_t last, int32_t px, int32_t pz, int32_t psx, int32_t psz, int32_t qx, int32_t qz,
+                  int32_t qsx, int32_t qsz)
+    {
+        set_rows_crossing(st, first, last, px, pz, psx, psz, qx, qz, qsx, qsz);
+    }
 };
 
-// An edge of a face drawn directly: its 16.16 x and depth on its upper corner's row, and its
-// steps per row.
-struct Edge {
-    int32_t x, z, step_x, step_z;
-};
-
-// Span table rows above the middle corner's row (on screen), between the edges top-middle (tm)
-// and top-bottom (tb), which both leave the top corner t: their order is that of their steps;
-// with equal steps they share x on every row and the one walked first gives both ends.
-inline void set_rows_above(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& tm,
-                           const Edge& tb)
-{
-    const int32_t first = std::max(t.y, 0), last = std::min(m.y - 1, frame_height - 1);
-    if (first > last) return;
-    const int32_t k = first - t.y;
-    const int32_t tmx = tm.x + k * tm.step_x, tmz = tm.z + k * tm.step_z;
-    const int32_t tbx = tb.x + k * tb.step_x, tbz = tb.z + k * tb.step_z;
-    if (tm.step_x < tb.step_x)
-        set_rows(st, first, last, tmx, tmz, tm.step_x, tm.step_z, tbx, tbz, tb.step_x, tb.step_z);
-    else if (tm.step_x > tb.step_x)
-        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tmx, tmz, tm.step_x, tm.step_z);
-    else if (b.opposite < m.opposite)  // top-middle walked first
-        set_rows(st, first, last, tmx, tmz, tm.step_x, tm.step_z, tmx, tmz, tm.step_x, tm.step_z);
-    else
-        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tbx, tbz, tb.step_x, tb.step_z);
-}
-
-// The middle corner's row (on screen): top-bottom passes, top-middle ends, middle-bottom starts.
-// The left end is the least x, of equal ones the edge walked first; the right end likewise the
-// greatest.
-inline void set_middle_row(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& tm,
-                           const Edge& tb)
-{
-    const int32_t k = m.y - t.y;
-    int32_t lx = tb.x + k * tb.step_x, lz = tb.z + k * tb.step_z, lo = m.opposite;
-    int32_t rx = lx, rz = lz, ro = lo;
-    auto take = [&](int32_t x, int32_t z, int32_t order) {
-        if (x < lx || (x == lx && order < lo)) lx = x, lz = z, lo = order;
-        if (x > rx || (x == rx && order < ro)) rx = x, rz = z, ro = order;
-    };
-    if (t.y < m.y) take(tm.x + k * tm.step_x, tm.z + k * tm.step_z, b.opposite);
-    if (m.y < b.y) take(m.x * 65536, m.z, t.opposite);
-    st.span_left_x[m.y] = lx;
-    st.span_left_z[m.y] = lz;
-    st.span_right_x[m.y] = rx;
-    st.span_right_z[m.y] = rz;
-}
-
-// Span table rows below the middle corner's row (on screen), between the edges middle-bottom (mb)
-// and top-bottom (tb). They start apart and may cross near the bottom (their steps are rounded):
-// their x difference is linear in the row, so one sign at both ends holds throughout, and zero at
-// both ends is zero throughout.
-inline void set_rows_below(RenderState& st, const Corner& t, const Corner& m, const Corner& b, const Edge& mb,
-                           const Edge& tb)
-{
-    const int32_t first = std::max(m.y + 1, 0), last = std::min(b.y, frame_height - 1);
-    if (first > last) return;
-    const int32_t km = first - m.y, kt = first - t.y, n = last - first;
-    const int32_t mbx = mb.x + km * mb.step_x, mbz = mb.z + km * mb.step_z;
-    const int32_t tbx = tb.x + kt * tb.step_x, tbz = tb.z + kt * tb.step_z;
-    const int32_t d0 = mbx - tbx, d1 = d0 + n * (mb.step_x - tb.step_x);
-    const bool mb_first = t.opposite < m.opposite;
-    if (d0 < 0 && d1 < 0)
-        set_rows(st, first, last, mbx, mbz, mb.step_x, mb.step_z, tbx, tbz, tb.step_x, tb.step_z);
-    else if (d0 > 0 && d1 > 0)
-        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, mbx, mbz, mb.step_x, mb.step_z);
-    else if (d0 == 0 && d1 == 0 && mb_first)
-        set_rows(st, first, last, mbx, mbz, mb.step_x, mb.step_z, mbx, mbz, mb.step_x, mb.step_z);
-    else if (d0 == 0 && d1 == 0)
-        set_rows(st, first, last, tbx, tbz, tb.step_x, tb.step_z, tbx, tbz, tb.step_x, tb.step_z);
-    else if (mb_first)
-        set_rows_crossing(st, first, last, mbx, mbz, mb.step_x, mb.step_z, tbx, tbz, tb.step_x, tb.step_z);
-    else
-        set_rows_crossing(st, first, last, tbx, tbz, tb.step_x, tb.step_z, mbx, mbz, mb.step_x, mb.step_z);
-}
-
-// A face whose vertices are all within the direct limits, from its vertex indices: its span
-// table rows straight from the vertices, with the content the edge walk gives, then its rows
-// filled. The vertices are sorted by row into top, middle and bottom; the rows above the middle
-// one lie between the edges top-middle and top-bottom, the rows below it between middle-bottom and
-// top-bottom; at the middle row, where up to three edges end or pass, they are taken in walk
-// order (0-1, 1-2, 2-0) with the walk's strict tests. A face wholly above or below the screen
-// changes nothing.
+// A face whose vertices are all within the direct limits: its span table rows straight from the
+// vertices (face_rows), with the content the edge walk gives, then its rows filled. A face wholly
+// above or below the screen changes nothing.
 __attribute__((noinline)) void draw_face_direct(RenderState& st, const RenderState::ProjectedVertex& v0,
                                                 const RenderState::ProjectedVertex& v1,
                                                 const RenderState::ProjectedVertex& v2, uint8_t* target)
 {
-    Corner t{v0.x, v0.y, v0.z, 1};
-    Corner m{v1.x, v1.y, v1.z, 2};
-    Corner b{v2.x, v2.y, v2.z, 0};
-    const bool clip = std::min({t.x, m.x, b.x}) < 0 || std::max({t.x, m.x, b.x}) > frame_width - 1;
-    if (m.y < t.y) std::swap(t, m);
-    if (b.y < m.y) {
-        std::swap(m, b);
-        if (m.y < t.y) std::swap(t, m);
-    }
-    if (t.y > frame_height - 1 || b.y < 0) return;  // wholly above or below the screen
-    // Top-bottom is walked m.opposite-th; t.y < b.y as the face has area.
-    Edge tb{t.x * 65536, t.z, 0, 0}, tm{t.x * 65536, t.z, 0, 0}, mb{m.x * 65536, m.z, 0, 0};
-    edge_steps(b.x - t.x, b.z - t.z, b.y - t.y, tb.step_x, tb.step_z);
-    if (t.y < m.y) {
-        edge_steps(m.x - t.x, m.z - t.z, m.y - t.y, tm.step_x, tm.step_z);
-        set_rows_above(st, t, m, b, tm, tb);
-    }
-    if (m.y < b.y) edge_steps(b.x - m.x, b.z - m.z, b.y - m.y, mb.step_x, mb.step_z);
-    if (m.y >= 0 && m.y < frame_height) set_middle_row(st, t, m, b, tm, tb);
-    if (m.y < b.y) set_rows_below(st, t, m, b, mb, tb);
+    const bool clip = std::min({v0.x, v1.x, v2.x}) < 0 || std::max({v0.x, v1.x, v2.x}) > frame_width - 1;
+    Corner t, m, b;
+    if (!sort_corners(v0, v1, v2, t, m, b)) return;  // wholly above or below the screen
+    SpanTableRows rows{st};
+    face_rows(t, m, b, rows);
     const int32_t top = std::max(t.y, 0), bottom = std::min(b.y, frame_height - 1);
     // Without clipping every edge position lies between its ends' x, so no row needs cutting.
     if (target == nullptr)
@@ -483,6 +293,42 @@ __attribute__((noinline)) void draw_faces_walking_edges(RenderState& st, const M
 }
 
 }  // namespace
+
+bool project_vertices(const Mesh& mesh, const FixedMatrix& m, ProjectedVertex* out)
+{
+    // Depth 0 (or one whose magnitude does not fit) is marked invalid and every face using that
+    // vertex is skipped, instead of dividing by zero.
+    bool direct = true;
+    for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+        const int32_t x = mesh.vertices[3 * i];
+        const int32_t y = mesh.vertices[3 * i + 1];
+        const int32_t z = mesh.vertices[3 * i + 2];
+        const int32_t tx = wadd(wadd(wadd(term(x, m[0]), term(y, m[1])), term(z, m[2])), wmul(16, m[3]));
+        const int32_t ty = wadd(wadd(wadd(term(x, m[4]), term(y, m[5])), term(z, m[6])), wmul(16, m[7]));
+        const int32_t tz = wadd(wadd(wadd(term(x, m[8]), term(y, m[9])), term(z, m[10])), wmul(16, m[11]));
+        if (tz == invalid_depth || tz == INT32_MIN) {
+            out[i] = {0, 0, invalid_depth};
+            direct = false;
+            continue;
+        }
+        // Both coordinates divide by |z'| through one reciprocal, rounding toward zero.
+        const base::Reciprocal by_depth(tz < 0 ? 0u - static_cast<uint32_t>(tz) : static_cast<uint32_t>(tz));
+        const int32_t sx = wadd(by_depth.divide_signed(wmul(600, tx)), 160);
+        const int32_t sy = wadd(by_depth.divide_signed(wmul(-600, ty)), 100);
+        out[i] = {sx, sy, tz};
+        if (tz <= -direct_depth_limit || tz > 0 || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
+            sy > direct_xy_limit)
+            direct = false;
+    }
+    return direct;
+}
+
+void use_depth_shades(RenderState& st, const uint8_t* shade)
+{
+    if (st.depth_shades != nullptr && std::memcmp(st.depth_shade.data(), shade, 256) == 0) return;
+    for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade, 256);
+    st.depth_shades = st.depth_shade.data();
+}
 
 Mesh mesh_view(std::span<const uint8_t> record)
 {
@@ -542,40 +388,11 @@ namespace {
 void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_direct = true)
 {
     RenderState& st = render_state;
-    const int32_t n = mesh.vertex_count;
-    if (n < 0 || n > max_mesh_vertices) return;
-    const FixedMatrix& m = st.current_matrix;
+    if (mesh.vertex_count < 0 || mesh.vertex_count > max_mesh_vertices) return;
 
-    // Transform and project. Depth 0 (or one whose magnitude does not fit) is marked invalid and
-    // every face using that vertex is skipped, instead of dividing by zero.
-    bool direct = allow_direct;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t x = mesh.vertices[3 * i];
-        const int32_t y = mesh.vertices[3 * i + 1];
-        const int32_t z = mesh.vertices[3 * i + 2];
-        const int32_t tx = wadd(wadd(wadd(term(x, m[0]), term(y, m[1])), term(z, m[2])), wmul(16, m[3]));
-        const int32_t ty = wadd(wadd(wadd(term(x, m[4]), term(y, m[5])), term(z, m[6])), wmul(16, m[7]));
-        const int32_t tz = wadd(wadd(wadd(term(x, m[8]), term(y, m[9])), term(z, m[10])), wmul(16, m[11]));
-        if (tz == invalid_depth || tz == INT32_MIN) {
-            st.projected[i] = {0, 0, invalid_depth};
-            direct = false;
-            continue;
-        }
-        // Both coordinates divide by |z'| through one reciprocal, rounding toward zero.
-        const base::Reciprocal by_depth(tz < 0 ? 0u - static_cast<uint32_t>(tz) : static_cast<uint32_t>(tz));
-        const int32_t sx = wadd(by_depth.divide_signed(wmul(600, tx)), 160);
-        const int32_t sy = wadd(by_depth.divide_signed(wmul(-600, ty)), 100);
-        st.projected[i] = {sx, sy, tz};
-        if (tz <= -direct_depth_limit || tz > 0 || sx < -direct_xy_limit || sx > direct_xy_limit || sy < -direct_xy_limit ||
-            sy > direct_xy_limit)
-            direct = false;
-    }
-
+    const bool direct = project_vertices(mesh, st.current_matrix, st.projected.data()) && allow_direct;
     if (direct) {
-        if (target && (st.depth_shades == nullptr || std::memcmp(st.depth_shade.data(), shade, 256) != 0)) {
-            for (int32_t k = 0; k < 16; ++k) std::memcpy(st.depth_shade.data() + 256 * k, shade, 256);
-            st.depth_shades = st.depth_shade.data();
-        }
+        if (target) use_depth_shades(st, shade);
         draw_faces_direct(st, mesh, target);
     } else {
         draw_faces_walking_edges(st, mesh, target, shade);
@@ -606,6 +423,7 @@ void render3d_reset()
     for (auto* table : {&st.span_left_x, &st.span_right_x, &st.span_left_z, &st.span_right_z}) table->fill(0);
     st.depth_shade.fill(0);
     st.depth_shades = nullptr;
+    st.rows = RowPass{};
     zbuffer_clear();
 }
 

@@ -39,6 +39,65 @@ constexpr std::array<int16_t, frame_height> make_rows(int16_t v)
     return rows;
 }
 
+// A vertex transformed and projected: screen x, screen y, depth z', in one record so that a face
+// reaches each of its corners through one address.
+struct ProjectedVertex {
+    int32_t x, y, z;
+};
+
+// A far depth for every column of a row.
+constexpr std::array<int32_t, frame_width + 8> make_far_row()
+{
+    std::array<int32_t, frame_width + 8> row{};
+    for (int32_t& z : row) z = zbuffer_far;
+    return row;
+}
+
+// Rows of one face, as the row pass steps them: two edges p and q at (px, pz) and (qx, qz) on the
+// current row, each moving by its steps per row, for rows_after more rows. The left end is the
+// lesser x and the right end the greater; at equal x both come from p. (The ARM fill reads the
+// fields by their offsets.)
+struct FaceSegment {
+    int32_t px, pz, qx, qz;
+    int32_t psx, psz, qsx, qsz;
+    int32_t rows_after;
+    int32_t first;  // the first row, while the segment waits for it
+};
+
+// The row pass: the faces of several meshes, all within the direct walk's limits, gathered once
+// and then drawn row by row into one row of depths that stays in the data cache.
+constexpr int32_t row_pass_vertices = 2 * max_mesh_vertices;
+constexpr int32_t row_pass_faces = 2048;
+constexpr int32_t row_pass_spanning = 256;  // faces over one row at most
+struct RowPass {
+    bool usable = false;  // false: a mesh did not fit, and the pass draws nothing
+    int32_t vertex_count = 0;
+    int32_t face_count = 0;
+    std::array<ProjectedVertex, row_pass_vertices> projected{};
+    // The faces gathered (front faces on the screen's rows), by first row: face_head[y], then next.
+    struct Face {
+        uint16_t v0, v1, v2;
+        int16_t next;
+    };
+    std::array<Face, row_pass_faces> faces{};
+    std::array<int16_t, frame_height> face_head{};
+    std::array<int16_t, frame_height + 1> spanning{};  // faces starting on a row less those ended before it
+    // The segments over the current row, and those of the faces begun that start on later rows
+    // (pending_head[y], then pending_next; free ones from free_head on).
+    int32_t active_count = 0;
+    std::array<FaceSegment, row_pass_spanning> active{};
+    std::array<FaceSegment, 2 * row_pass_spanning> pending{};
+    std::array<int16_t, 2 * row_pass_spanning> pending_next{};
+    std::array<int16_t, frame_height> pending_head{};
+    int32_t pending_used = 0;
+    int16_t free_head = -1;
+    int32_t row = 0;  // the next row drawn
+    // The depths of the last row drawn; far outside columns left .. right - 1. The entries past
+    // the row take the fill's read ahead and the clear's whole cache lines.
+    alignas(32) std::array<int32_t, frame_width + 8> depths = make_far_row();
+    int32_t left = 0, right = 0;
+};
+
 // The renderer's state; single global instance.
 struct RenderState {
     FixedMatrix current_matrix = identity_matrix;
@@ -48,11 +107,8 @@ struct RenderState {
     // first cleared, since it does not start out far.
     std::array<int16_t, frame_height> drawn_left{};
     std::array<int16_t, frame_height> drawn_right = make_rows(frame_width);
-    // Transformed and projected vertices: screen x, screen y, depth z', one record per vertex
-    // so that a face reaches each of its corners through one address.
-    struct ProjectedVertex {
-        int32_t x, y, z;
-    };
+    // Transformed and projected vertices.
+    using ProjectedVertex = render3d::ProjectedVertex;
     std::array<ProjectedVertex, max_mesh_vertices> projected{};
     // Span table: per row, left and right x in 16.16 pixels and the depth at each end.
     std::array<int32_t, frame_height> span_left_x{};
@@ -64,6 +120,7 @@ struct RenderState {
     // are the table itself. depth_shades points at it once built and is null before.
     std::array<uint8_t, 4096> depth_shade{};
     const uint8_t* depth_shades = nullptr;
+    RowPass rows;
 };
 extern RenderState render_state;
 
@@ -90,6 +147,25 @@ void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTab
 // is, pixel for pixel, shade[((-z) >> 10) & 255] where the ZBuffer entry z is nearer than
 // zbuffer_far and the picture elsewhere: a pass over the picture can lay the meshes itself.
 void mesh_render_depths(const Mesh& mesh);
+
+// The row pass, for a frame built one row at a time, top to bottom: the meshes are drawn into each
+// row as it comes, as zbuffer_clear and mesh_render of the same meshes would draw them into the
+// whole frame, with the row's depths in a buffer that stays in the data cache. The ZBuffer is
+// neither read nor written.
+//   mesh_rows_begin(shade) starts a pass with no meshes, drawn with the ShadeTable shade;
+//   mesh_rows_add(mesh) gathers a mesh through current_matrix; false when the mesh lies outside
+//     the direct walk's limits (some vertex far beside, behind or far in front of the viewer) or
+//     the pass is full, and the pass then draws nothing: draw through the ZBuffer instead;
+//   mesh_rows_next(pixels) draws the next row (0, 1, 2, ... up to 199) into pixels, the row's
+//     320 pixels, and returns its depths: depths[x] is the entry the ZBuffer would hold for
+//     column x, far outside columns left .. right - 1. They stay until the next call.
+struct MeshRow {
+    const int32_t* depths;
+    int32_t left, right;
+};
+void mesh_rows_begin(ShadeTable shade);
+bool mesh_rows_add(const Mesh& mesh);
+MeshRow mesh_rows_next(uint8_t* pixels);
 
 // The matrix back to the identity, the ZBuffer cleared and the scratch tables zeroed.
 void render3d_reset();

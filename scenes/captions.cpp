@@ -34,12 +34,12 @@ constexpr CaptionCue initial_schedule[caption_cue_count + 1] = {
     {{0, 0, -1}, 0, 0, 0},  // end of the schedule
 };
 
-constexpr int32_t padded_bytes = caption_padded_width * caption_strip_height;
-
 struct CaptionState {
     CaptionCue schedule[caption_cue_count + 1];
-    alignas(16) uint8_t pad_buffer[padded_bytes];
-    alignas(16) uint8_t blur_buffer[padded_bytes];
+    // One strip row padded with zeros (for windows wider than the padding) and one filtered row:
+    // a row is filtered and added before the next, so both stay in the data cache.
+    alignas(16) uint8_t pad_row[caption_padded_width];
+    alignas(16) uint8_t blur_row[caption_padded_width];
     int32_t division_table[division_rows][256];
 };
 CaptionState state;
@@ -149,118 +149,107 @@ void box_blur_vertical(const uint8_t* src, uint8_t* dst, int32_t src_x, int32_t 
 
 namespace {
 
-// Per strip row, what the filter left for the frame: nothing (a blank row, or one off the frame),
-// or blurred columns [out_begin, out_end) outside which the blurred row is 0 (word boundaries, so
-// that the adding keeps to whole words).
-struct CaptionRows {
-    bool blank[caption_strip_height];
-    int32_t out_begin[caption_strip_height], out_end[caption_strip_height];
+// A strip row as the frame receives it: padded columns begin .. end - 1 (word boundaries), whose
+// values run from values on; outside them the row adds 0.
+struct CaptionRow {
+    const uint8_t* values;
+    int32_t begin, end;
 };
 
-// Pads and filters the rows of a strip that reach the frame at row y into the blur buffer. The
-// filter is horizontal, so a blank strip row stays blank and adds nothing: such rows are neither
-// blurred nor drawn. Only padded columns 0 to 319 reach the frame, so only those are filtered.
-void filter_caption_rows(const uint8_t* strip, int32_t y, int32_t radius, CaptionRows& rows)
+// The running sum of a window of r terms over a strip row s whose nonzero bytes lie in columns
+// first .. last, straight from the row: output i (0 .. n - 1) sums columns first + i - r + 1 to
+// first + i, each term read only where it can be nonzero, so nothing outside the row is read.
+inline void blur_strip_row(const uint8_t* s, int32_t first, int32_t last, int32_t r, const int32_t* t, uint8_t* out,
+                           int32_t n)
 {
-    uint8_t* padded = radius == 1 ? state.blur_buffer : state.pad_buffer;
-    const int32_t* t = state.division_table[table_radius(radius)];
-    bool* const blank = rows.blank;
-    int32_t* const out_begin = rows.out_begin;
-    int32_t* const out_end = rows.out_end;
-    for (int32_t j = 0; j < caption_strip_height; ++j) {
-        // Rows off the frame are never drawn, so they are not filtered either.
-        if (y + j < 0 || y + j >= base::frame_height) {
-            blank[j] = true;
-            continue;
-        }
-        const uint8_t* src = strip + j * caption_strip_width;
-        int32_t first = 0, last = 0;
-        blank[j] = !nonzero_span(src, caption_strip_width, first, last);
-        if (blank[j]) continue;
-        uint8_t* row = padded + j * caption_padded_width;
+    const int32_t enter_end = std::min(n, last - first + 1);  // i < enter_end: column first + i enters
+    const int32_t leave_begin = std::min(n, r);                 // i >= leave_begin: column first + i - r leaves
+    int32_t sum = 0, i = 0;
+    for (; i < std::min(enter_end, leave_begin); ++i) {
+        sum += t[s[first + i]];
+        out[i] = static_cast<uint8_t>(sum);
+    }
+    for (; i < leave_begin; ++i) out[i] = static_cast<uint8_t>(sum);  // text narrower than the window
+    const uint8_t* add = s + first + i;
+    const uint8_t* sub = add - r;
+#pragma GCC unroll 4
+    for (; i < enter_end; ++i) {
+        sum += t[*add++] - t[*sub++];
+        out[i] = static_cast<uint8_t>(sum);
+    }
+    for (; i < n; ++i) {
+        sum -= t[*sub++];
+        out[i] = static_cast<uint8_t>(sum);
+    }
+}
+
+// Strip row src (nonzero bytes first .. last) filtered at the radius, for the padded columns 0 to
+// 319 that reach the frame. Unfiltered, the row is read where it lies.
+CaptionRow filter_caption_row(const uint8_t* src, int32_t first, int32_t last, int32_t radius)
+{
+    if (radius == 1) {
+        // Padded column c shows strip column c - pad (pad is a multiple of 4, so begin >= pad).
+        const int32_t begin = std::min(caption_strip_width, (first + caption_pad) & ~3);
+        const int32_t end = std::min(caption_strip_width, (last + caption_pad + 4) & ~3);
+        return {src + (begin - caption_pad), begin, end};
+    }
+    const int32_t r = table_radius(radius);
+    const int32_t* t = state.division_table[r];
+    uint8_t* out = state.blur_row;
+    if (r > caption_pad) {
+        // A window wider than the padding: through a padded copy and the filter with bounds.
+        uint8_t* row = state.pad_row;
         std::memset(row, 0, caption_pad);
         std::memcpy(row + caption_pad, src, caption_strip_width);
         std::memset(row + caption_pad + caption_strip_width, 0, caption_pad);
-        if (radius == 1) {
-            // Unfiltered: column x shows strip column x - pad.
-            out_begin[j] = std::min(caption_strip_width, (first + caption_pad) & ~3);
-            out_end[j] = std::min(caption_strip_width, (last + caption_pad + 4) & ~3);
-            continue;
-        }
-        const int32_t r = table_radius(radius);
-        uint8_t* out = state.blur_buffer + j * caption_padded_width;
-        if (r > caption_pad) {
-            blur_line(row, out, 1, caption_padded_width, r, t, caption_strip_width);
-            out_begin[j] = 0;
-            out_end[j] = caption_strip_width;
-            continue;
-        }
-        // Column x sums the terms of padded columns x + h - r + 1 to x + h, and a zero byte adds 0:
-        // only x from first + pad - h to last + pad + r - 1 - h can be nonzero. There the window
-        // stays inside the padded row (pad >= r), so the sum runs without bounds tests.
-        const int32_t h = r / 2;
-        const int32_t lo = std::max(0, first + caption_pad - h);
-        const int32_t hi = std::min(caption_strip_width, last + caption_pad + r - h);  // one past
-        if (lo >= hi) {
-            out_begin[j] = out_end[j] = 0;  // the text lies wholly right of the columns that reach the frame
-            continue;
-        }
-        const int32_t lo4 = lo & ~3, hi4 = std::min(caption_strip_width, (hi + 3) & ~3);
-        for (int32_t x = lo4; x < lo; ++x) out[x] = 0;
-        for (int32_t x = hi; x < hi4; ++x) out[x] = 0;
-        int32_t sum = 0;
-        for (int32_t i = lo + h - r + 1; i <= lo + h; ++i) sum += t[row[i]];
-        const uint8_t* add = row + lo + h + 1;
-        const uint8_t* sub = add - r;
-#pragma GCC unroll 4
-        for (int32_t x = lo; x < hi; ++x) {
-            out[x] = static_cast<uint8_t>(sum);
-            sum += t[*add++] - t[*sub++];
-        }
-        out_begin[j] = lo4;
-        out_end[j] = hi4;
+        blur_line(row, out, 1, caption_padded_width, r, t, caption_strip_width);
+        return {out, 0, caption_strip_width};
     }
-
+    // Column x sums the terms of padded columns x + h - r + 1 to x + h, and a zero byte adds 0:
+    // only x from first + pad - h to last + pad + r - 1 - h can be nonzero.
+    const int32_t h = r / 2;
+    const int32_t lo = first + caption_pad - h;  // pad >= r > h
+    const int32_t hi = std::min(caption_strip_width, last + caption_pad + r - h);  // one past
+    if (lo >= hi) return {out, 0, 0};  // the text lies wholly right of the columns that reach the frame
+    const int32_t lo4 = lo & ~3, hi4 = std::min(caption_strip_width, (hi + 3) & ~3);
+    for (int32_t x = lo4; x < lo; ++x) out[x] = 0;
+    for (int32_t x = hi; x < hi4; ++x) out[x] = 0;
+    blur_strip_row(src, first, last, r, t, out + lo, hi - lo);
+    return {out + lo4, lo4, hi4};
 }
 
-// Adds the filtered rows to the frame with saturation at 255: padded columns 0 to 319 go to frame
-// columns x to x + 319 of each row, unclipped, as the placement intends; only bytes that would
-// fall outside the frame itself are dropped.
-void add_caption_rows(std::span<uint8_t> frame, int32_t x, int32_t y, const CaptionRows& rows)
+// Adds a filtered row to the frame with saturation at 255: padded columns 0 to 319 go to the frame
+// bytes from start on, unclipped, as the placement intends; only bytes that would fall outside the
+// frame itself are dropped.
+void add_caption_row(std::span<uint8_t> frame, int32_t start, const CaptionRow& row)
 {
-    const bool* const blank = rows.blank;
-    const int32_t* const out_begin = rows.out_begin;
-    const int32_t* const out_end = rows.out_end;
     const int32_t frame_size = static_cast<int32_t>(frame.size());
-    for (int32_t j = 0; j < caption_strip_height; ++j) {
-        const int32_t fy = y + j;
-        if (blank[j] || fy < 0 || fy >= base::frame_height) continue;
-        const int32_t start = fy * base::frame_width + x;
-        const int32_t c_begin = std::max(out_begin[j], -start);
-        const int32_t c_end = std::min(out_end[j], frame_size - start);
-        const uint8_t* v = state.blur_buffer + j * caption_padded_width;
-        uint8_t* out = frame.data() + start;
-        // Adding 0 leaves a byte as it is, so runs of four empty pixels (one aligned word of the
-        // row, which starts word-aligned) are skipped whole.
-        int32_t c = c_begin;
-        for (; c < c_end && c % 4 != 0; ++c) out[c] = static_cast<uint8_t>(std::min(out[c] + v[c], 255));
-        if (reinterpret_cast<uintptr_t>(out) % 4 == 0) {
-            // Frame row and strip row both word-aligned: four saturating byte adds in one word.
-            for (; c + 4 <= c_end; c += 4) {
-                const uint32_t b = *reinterpret_cast<const aligned_word*>(v + c);
-                if (b == 0) continue;
-                aligned_word* o = reinterpret_cast<aligned_word*>(out + c);
-                *o = base::add_bytes_saturating(*o, b);
-            }
+    const int32_t c_begin = std::max(row.begin, -start);
+    const int32_t n = std::min(row.end, frame_size - start) - c_begin;
+    if (n <= 0) return;
+    const uint8_t* v = row.values + (c_begin - row.begin);
+    uint8_t* out = frame.data() + start + c_begin;
+    const auto add = [](uint8_t& o, uint8_t b) { o = static_cast<uint8_t>(std::min(o + b, 255)); };
+    // Adding 0 leaves a byte as it is, so runs of four empty pixels (one aligned word) are
+    // skipped whole.
+    int32_t i = 0;
+    for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 4 != 0; ++i) add(out[i], v[i]);
+    if (reinterpret_cast<uintptr_t>(v + i) % 4 == 0) {
+        // Frame and filtered row both word-aligned: four saturating byte adds in one word.
+        for (; i + 4 <= n; i += 4) {
+            const uint32_t b = *reinterpret_cast<const aligned_word*>(v + i);
+            if (b == 0) continue;
+            aligned_word* o = reinterpret_cast<aligned_word*>(out + i);
+            *o = base::add_bytes_saturating(*o, b);
         }
-        for (; c + 4 <= c_end; c += 4) {
-            uint32_t word;
-            std::memcpy(&word, v + c, 4);
-            if (word == 0) continue;
-            for (int32_t k = 0; k < 4; ++k) out[c + k] = static_cast<uint8_t>(std::min(out[c + k] + v[c + k], 255));
-        }
-        for (; c < c_end; ++c) out[c] = static_cast<uint8_t>(std::min(out[c] + v[c], 255));
     }
+    for (; i + 4 <= n; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, v + i, 4);
+        if (word == 0) continue;
+        for (int32_t k = 0; k < 4; ++k) add(out[i + k], v[i + k]);
+    }
+    for (; i < n; ++i) add(out[i], v[i]);
 }
 
 }  // namespace
@@ -271,9 +260,16 @@ void draw_caption(std::span<uint8_t> frame, std::span<const uint8_t> strips, int
     if (radius < 1) radius = 1;
     if (caption < 0 || caption >= caption_strip_count) return;
     if (strips.size() < static_cast<size_t>(caption_strip_count * caption_strip_bytes)) return;
-    CaptionRows rows;
-    filter_caption_rows(strips.data() + caption * caption_strip_bytes, y, radius, rows);
-    add_caption_rows(frame, x, y, rows);
+    // The filter is horizontal, so a blank strip row stays blank and adds nothing: such rows, and
+    // rows off the frame, are neither filtered nor drawn.
+    const uint8_t* strip = strips.data() + caption * caption_strip_bytes;
+    for (int32_t j = 0; j < caption_strip_height; ++j) {
+        if (y + j < 0 || y + j >= base::frame_height) continue;
+        const uint8_t* src = strip + j * caption_strip_width;
+        int32_t first = 0, last = 0;
+        if (!nonzero_span(src, caption_strip_width, first, last)) continue;
+        add_caption_row(frame, (y + j) * base::frame_width + x, filter_caption_row(src, first, last, radius));
+    }
 }
 
 void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t y, int32_t radius)

@@ -101,6 +101,14 @@ __attribute__((noinline)) void lay_balls(uint8_t* row, const int32_t* z, int32_t
     }
 }
 
+// Zeros into bytes p .. e - 1, by words between the first and the last whole word.
+inline void zero_bytes(uint8_t* p, uint8_t* e)
+{
+    while (reinterpret_cast<uintptr_t>(p) % 4 != 0 && p != e) *p++ = 0;
+    for (; e - p >= 4; p += 4) *reinterpret_cast<base::burst_word*>(p) = 0;
+    while (p != e) *p++ = 0;
+}
+
 // The mask over one row of pixels, from the mask's byte pos on, through the prepared runs. With
 // Balls, the balls are first laid (from z, within columns left .. right - 1) where the mask does
 // not shut the pixel anyway.
@@ -119,7 +127,7 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
         const uint32_t end = std::min(*next_start++ - pos, static_cast<uint32_t>(width));
         const uint8_t k = *kind++;
         if (k == 0) {
-            std::memset(row + x, 0, end - x);
+            zero_bytes(row + x, row + end);
         } else {
             if (Balls) {
                 const int32_t a = std::max(static_cast<int32_t>(x), left);
@@ -127,8 +135,13 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
                 if (a < b) lay_balls(row, z, a, b, shade);
             }
             // Every partial value lies in 1..254: the product alone decides the pixel.
-            if (k == 1)
-                for (uint32_t c = x; c < end; ++c) row[c] = static_cast<uint8_t>((row[c] * m[c]) >> 8);
+            if (k == 1) {
+                uint8_t* p = row + x;
+                const uint8_t* mp = m + x;
+                do {
+                    *p = static_cast<uint8_t>((*p * *mp++) >> 8);
+                } while (++p != row + end);
+            }
         }
         x = end;
     } while (x < static_cast<uint32_t>(width));
@@ -149,25 +162,52 @@ void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& ru
                                 nullptr, 0, 0, nullptr);
 }
 
-void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
-                      int32_t mask_offset, std::span<const uint8_t, 256> shade)
+namespace {
+
+// The frame's rows 0 to 198 built one at a time in the cached row buffer and stored in bursts:
+// the wide image's run, then balls_and_mask(y, row, pos, runs) lays the balls and the mask from
+// byte pos on (through panorama_mask_runs when runs says they describe the mask); row 199 black.
+template <class BallsAndMask>
+void compose_rows(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
+                  int32_t mask_offset, BallsAndMask balls_and_mask)
 {
-    const render3d::RenderState& st = render3d::render_state;
     const bool runs = panorama_mask_runs.mask == mask;
     uint8_t* const row = state.row;
     for (int32_t y = 0; y < drawn_rows; ++y) {
         std::memcpy(row, image + y * panorama_width + image_offset, width);
+        balls_and_mask(y, row, static_cast<uint32_t>(y * panorama_width + mask_offset), runs);
+        base::copy_bursts(work.data() + y * width, row, width / base::burst_bytes);
+    }
+    base::fill_bursts(work.data() + drawn_rows * width, 0, width / base::burst_bytes);
+}
+
+}  // namespace
+
+void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
+                      int32_t mask_offset, std::span<const uint8_t, 256> shade)
+{
+    const render3d::RenderState& st = render3d::render_state;
+    compose_rows(work, image, image_offset, mask, mask_offset, [&](int32_t y, uint8_t* row, uint32_t pos, bool runs) {
         const int32_t* z = st.zbuffer.data() + y * width;
-        const uint32_t pos = static_cast<uint32_t>(y * panorama_width + mask_offset);
         if (runs) {
             row_through_runs<true>(row, panorama_mask_runs, pos, z, st.drawn_left[y], st.drawn_right[y], shade.data());
         } else {
             lay_balls(row, z, st.drawn_left[y], st.drawn_right[y], shade.data());
             mask_row(row, mask + pos);
         }
-        base::copy_bursts(work.data() + y * width, row, width / base::burst_bytes);
-    }
-    base::fill_bursts(work.data() + drawn_rows * width, 0, width / base::burst_bytes);
+    });
+}
+
+void panorama_compose_rows(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
+                           int32_t mask_offset)
+{
+    compose_rows(work, image, image_offset, mask, mask_offset, [mask](int32_t, uint8_t* row, uint32_t pos, bool runs) {
+        render3d::mesh_rows_next(row);
+        if (runs)
+            row_through_runs<false>(row, panorama_mask_runs, pos, nullptr, 0, 0, nullptr);
+        else
+            mask_row(row, mask + pos);
+    });
 }
 
 void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t p, int32_t e)
@@ -201,20 +241,31 @@ void panorama_place_second_ball(int32_t e)
 
 void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t p, int32_t e)
 {
-    render3d::zbuffer_clear_drawn();
     render3d::matrix_identity();
     const std::span<uint8_t, 256> shade = scratch.first<256>();
     panorama_shade_table(shade, p, e);
 
-    // The balls' depths first; the one pass over the frame then lays the image, the balls over it
-    // and the mask over both, as copying the image, drawing the balls and masking would.
+    // The one pass over the frame lays the image, the balls over it and the mask over both, as
+    // copying the image, drawing the balls and masking would. The balls are drawn into each row as
+    // the pass builds it (the row pass, which takes them wherever the demo puts them); balls it
+    // declines have their depths drawn into the ZBuffer first, and the pass lays them from there.
     const render3d::Mesh ball = render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
+    const int32_t image_offset = wide_offset(e / 20), mask_offset = wide_offset(e / 10);
+    render3d::mesh_rows_begin(shade);
+    panorama_place_first_ball(e);
+    bool rows = render3d::mesh_rows_add(ball);
+    panorama_place_second_ball(e);
+    rows = rows && render3d::mesh_rows_add(ball);
+    if (rows) {
+        panorama_compose_rows(work, assets::panorama_image, image_offset, assets::panorama_mask, mask_offset);
+        return;
+    }
+    render3d::zbuffer_clear_drawn();
     panorama_place_first_ball(e);
     render3d::mesh_render_depths(ball);
     panorama_place_second_ball(e);
     render3d::mesh_render_depths(ball);
-    panorama_compose(work, assets::panorama_image, wide_offset(e / 20), assets::panorama_mask, wide_offset(e / 10),
-                     shade);
+    panorama_compose(work, assets::panorama_image, image_offset, assets::panorama_mask, mask_offset, shade);
 }
 
 }  // namespace scenes

@@ -53,6 +53,11 @@ void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& ru
 void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
                       int32_t mask_offset, std::span<const uint8_t, 256> shade);
 
+// The same frame with the balls drawn by the row pass (render3d::mesh_rows_next, rows 0 to 198 in
+// turn, each into the image's run before the mask) instead of from the ZBuffer.
+void panorama_compose_rows(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
+                           int32_t mask_offset);
+
 // The balls' colours by depth slice: black up to 899, white up to 999, then 12 white entries
 // in every 192 sweeping one entry per 10 ms.
 void panorama_shade_table(std::span<uint8_t, 256> shade, int32_t music_position, int32_t elapsed_ms);

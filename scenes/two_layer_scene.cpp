@@ -59,6 +59,77 @@ void two_layer_pixels_plain(uint8_t* w, const uint8_t* shade, const texel_word* 
     }
 }
 
+#if defined(__arm__) && !defined(__thumb__)
+// One row of the weighted form by hand, for the ARM9, two pixels a step: both texels in one word
+// (a pair wholly outside the picture, both 0xffff, is stored as two zeros at once), both shades in
+// one halfword, and each load's result used no sooner than the pipeline has it. The texel index
+// i goes in the top half of a word: pixel 0's as the word shifted up, pixel 1's as the word
+// itself, whose low half (pixel 0's index) only adds below bit 16 to the dark layer's address;
+// the bright layer's is taken from ~B << 16 with its low half all ones, which no low half can
+// borrow from. A pixel whose own index is 0xffff is then made 0.
+struct TwoLayerRow {
+    const uint32_t* texels;
+    const uint16_t* shades;
+    uint8_t* out;
+    const uint8_t* out_end;
+    const uint8_t* texture;
+    uint32_t a_high;      // dark_offset << 16
+    uint32_t b_high_low;  // (~bright_offset << 16) | 0xffff
+    const int32_t* dark_term;
+    const uint8_t* const* bright_row;
+};
+extern "C" void morlavex_two_layer_row(const TwoLayerRow* row);
+asm(R"(
+    .pushsection .text
+    .align 2
+    .arm
+    .type morlavex_two_layer_row, %function
+morlavex_two_layer_row:
+    stmfd sp!, {r4-r11, lr}
+    ldmia r0, {r0-r8}
+1:  ldr r9, [r0], #4
+    ldrh r10, [r1], #2
+    add r11, r5, r9, lsl #16
+    sub r12, r6, r9, lsl #16
+    cmn r9, #1
+    beq 3f
+    ldrb r11, [r4, r11, lsr #16]
+    ldrb r12, [r4, r12, lsr #16]
+    and lr, r10, #0xfe
+    ldr r11, [r7, r11, lsl #2]
+    ldr r12, [r8, r12, lsl #2]
+    rsb lr, r11, lr, lsr #1
+    mov r11, r9, lsl #16
+    ldrb lr, [r12, lr]
+    cmn r11, #0x10000
+    add r11, r5, r9
+    movcs lr, #0
+    sub r12, r6, r9
+    strb lr, [r2], #1
+    ldrb r11, [r4, r11, lsr #16]
+    ldrb r12, [r4, r12, lsr #16]
+    and lr, r10, #0xfe00
+    ldr r11, [r7, r11, lsl #2]
+    ldr r12, [r8, r12, lsl #2]
+    rsb lr, r11, lr, lsr #9
+    ldrb lr, [r12, lr]
+    cmn r9, #0x10000
+    movcs lr, #0
+    strb lr, [r2], #1
+    cmp r2, r3
+    bne 1b
+    b 4f
+3:  mov lr, #0
+    strh lr, [r2], #2
+    cmp r2, r3
+    bne 1b
+4:  ldmfd sp!, {r4-r11, lr}
+    bx lr
+    .size morlavex_two_layer_row, .-morlavex_two_layer_row
+    .popsection
+)");
+#endif
+
 }  // namespace
 
 void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8_t* texture, const TwoLayerParams& k)
@@ -90,6 +161,19 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
     // Each row is built in a buffer that stays in the data cache and stored in 32-byte bursts
     // (a byte store per pixel would take the write buffer one pixel at a time).
     uint8_t* const row = state.row;
+#if defined(__arm__) && !defined(__thumb__)
+    if (reinterpret_cast<uintptr_t>(map) % 4 == 0) {
+        TwoLayerRow r{nullptr, nullptr, row, row + base::frame_width, texture, a_high, b_high | 0xffffu, dark_term,
+                      bright_row};
+        for (int32_t p0 = 0; p0 < pixels; p0 += base::frame_width) {
+            r.texels = reinterpret_cast<const uint32_t*>(texel + p0);
+            r.shades = reinterpret_cast<const uint16_t*>(shade + p0);
+            morlavex_two_layer_row(&r);
+            base::copy_bursts(w + p0, row, base::frame_width / base::burst_bytes);
+        }
+        return;
+    }
+#endif
     for (int32_t p0 = 0; p0 < pixels; p0 += base::frame_width) {
 #pragma GCC unroll 8
         for (int32_t x = 0; x < base::frame_width; ++x) {

@@ -3,6 +3,7 @@ morlavex_test(test_kernels
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_pixel_kernels.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_glow_stamps.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_mesh_render.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_mesh_rows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_shape_triangles.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_panorama_mask.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/kernels/test_palette_blend.cpp

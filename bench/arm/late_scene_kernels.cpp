@@ -78,7 +78,25 @@ int main()
         scenes::film_loop_frame(w, 2600, e);
         mark("scroll_frame");
 
-        // The panorama's passes one by one, then the presentation of the frame.
+        // The panorama's row pass: gathering both balls' faces, then the frame's one pass over the
+        // rows with them and without any (the difference is the balls' drawing).
+        scenes::panorama_shade_table(s.first<256>(), 1050, e);
+        const render3d::Mesh ball_rows =
+            render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
+        render3d::mesh_rows_begin(s.first<256>());
+        scenes::panorama_place_first_ball(e);
+        render3d::mesh_rows_add(ball_rows);
+        scenes::panorama_place_second_ball(e);
+        render3d::mesh_rows_add(ball_rows);
+        mark("rows_gather_balls");
+        scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
+        mark("rows_drawn_and_composed");
+        render3d::mesh_rows_begin(s.first<256>());
+        mark("rows_begin_without_balls");
+        scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
+        mark("rows_composed_without_balls");
+
+        // The panorama's passes through the ZBuffer one by one, then the presentation of the frame.
         render3d::zbuffer_clear();
         mark("pass_zbuffer_clear");
         render3d::zbuffer_clear_drawn();

@@ -4,11 +4,10 @@
 # demo and 50 buffers of sound.
 # Usage: arm_budget_short.sh HOST_ASSETS_DIR ARM_BUILD_DIR
 # With the instruction counter (../shared/tools/arm-icount, or MORLAVEX_ICOUNT_DIR) it prints the
-# budget table through scripts/arm-budget.sh and fails when a frame or the sound is above budget
-# (MORLAVEX_ARM_ENFORCE=0 reports only). The panorama's frames are still above the 3,000,000-cycle
-# target (3.41 million at worst), so until they are brought under it this run holds frames to
-# 3,500,000 estimated cycles (MORLAVEX_ARM_CYCLE_BUDGET), which catches any frame that grows.
-# Without the counter it builds both programs and runs them under qemu-arm. Exits 77 (skipped) when the cross compiler or qemu-arm is missing.
+# budget table through scripts/arm-budget.sh and fails when a frame is above 3,000,000 estimated
+# cycles (MORLAVEX_ARM_CYCLE_BUDGET sets another ceiling) or the sound above budget
+# (MORLAVEX_ARM_ENFORCE=0 reports only). Without the counter it builds both programs and runs them
+# under qemu-arm. Exits 77 (skipped) when the cross compiler or qemu-arm is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 assets=$1
@@ -21,7 +20,7 @@ for tool in arm-linux-gnueabi-g++ qemu-arm; do
 done
 icount=${MORLAVEX_ICOUNT_DIR:-$root/../shared/tools/arm-icount}
 if [ -x "$icount/count.sh" ]; then
-    MORLAVEX_ARM_CYCLE_BUDGET=${MORLAVEX_ARM_CYCLE_BUDGET:-3500000} \
+    MORLAVEX_ARM_CYCLE_BUDGET=${MORLAVEX_ARM_CYCLE_BUDGET:-3000000} \
         MORLAVEX_ARM_ENFORCE=${MORLAVEX_ARM_ENFORCE:-1} MORLAVEX_HOST_ASSETS=$assets MORLAVEX_ARM_BUILD=$out \
         "$root/scripts/arm-budget.sh" 2000 2999 50
     exit

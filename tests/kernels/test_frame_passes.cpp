@@ -14,6 +14,7 @@
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "scenes/panorama.h"
+#include "tests/kernels/mesh_shapes.h"
 
 namespace {
 
@@ -45,28 +46,13 @@ TEST(Bursts, CopyAndFillMatchMemcpyAndMemset)
     EXPECT_EQ(words[8], 0u);
 }
 
-std::vector<int32_t> native_mesh(const uint8_t* record, std::size_t size)
-{
-    std::vector<int32_t> words(size / 4);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const uint8_t* b = record + 4 * i;
-        words[i] = static_cast<int32_t>(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
-    }
-    return words;
-}
-
-Mesh view(const std::vector<int32_t>& words)
-{
-    return mesh_view({reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4});
-}
-
 // The spike ball near, far, beside and behind the eye (the last through the edge walk): after
 // each drawing the depths-only form leaves the depths mesh_render leaves, every pixel mesh_render
 // drew is the shade of its depth, and zbuffer_clear_drawn leaves the whole buffer far.
 TEST(DepthsOnly, SameDepthsAndTheClearOfWhatWasDrawn)
 {
-    const std::vector<int32_t> ball = native_mesh(assets::spike_ball_mesh, assets::spike_ball_mesh_size);
-    const Mesh mesh = view(ball);
+    const std::vector<int32_t> ball = mesh_shapes::spike_ball();
+    const Mesh mesh = mesh_shapes::view(ball);
     ASSERT_GT(mesh.face_count, 0);
     std::mt19937 rng(41);
     uint8_t shade_bytes[256];
@@ -109,17 +95,19 @@ TEST(DepthsOnly, SameDepthsAndTheClearOfWhatWasDrawn)
     EXPECT_GT(drawn, 50000);
 }
 
-// The panorama's frame in one pass against the image copied, the balls drawn into it and the mask
+// The panorama's frame in one pass (the balls' depths from the ZBuffer or drawn by the row pass,
+// and the scene's frame itself) against the image copied, the balls drawn into it and the mask
 // laid over it, with the mask's runs and without them, at offsets whose rows run into the next
 // image row.
 TEST(PanoramaCompose, MatchesCopyDrawAndMask)
 {
     core::engine_prepare();
-    const std::vector<int32_t> ball = native_mesh(assets::spike_ball_mesh, assets::spike_ball_mesh_size);
-    const Mesh mesh = view(ball);
-    std::vector<uint8_t> got(64000), want(64000);
+    const std::vector<int32_t> ball = mesh_shapes::spike_ball();
+    const Mesh mesh = mesh_shapes::view(ball);
+    std::vector<uint8_t> got(64000), want(64000), scratch(76800);
     std::array<uint8_t, 256> shade;
     int32_t checked = 0;
+    int64_t ball_pixels = 0;
     for (int32_t e : {0, 4980, 9620, 15990, 30000, 49880, 75560}) {
         for (const int32_t p : {750, 1050}) {
             scenes::panorama_shade_table(shade, p, e);
@@ -132,6 +120,8 @@ TEST(PanoramaCompose, MatchesCopyDrawAndMask)
             mesh_render(mesh, want, shade);
             scenes::panorama_place_second_ball(e);
             mesh_render(mesh, want, shade);
+            ball_pixels += std::count_if(render_state.zbuffer.begin(), render_state.zbuffer.begin() + 199 * 320,
+                                         [](int32_t z) { return z != zbuffer_far; });
             scenes::panorama_mask_pass(want, assets::panorama_mask, mask_offset);
             std::fill(want.begin() + 199 * 320, want.end(), 0);
             for (const bool runs : {true, false}) {
@@ -149,10 +139,26 @@ TEST(PanoramaCompose, MatchesCopyDrawAndMask)
                                          mask_offset, shade);
                 ASSERT_TRUE(got == want) << "e " << e << ", position " << p << (runs ? ", runs" : ", plain mask");
                 ++checked;
+                // The balls drawn by the row pass into each row instead.
+                std::fill(got.begin(), got.end(), 55);
+                mesh_rows_begin(shade);
+                scenes::panorama_place_first_ball(e);
+                ASSERT_TRUE(mesh_rows_add(mesh));
+                scenes::panorama_place_second_ball(e);
+                ASSERT_TRUE(mesh_rows_add(mesh));
+                scenes::panorama_compose_rows(got, assets::panorama_image, image_offset, assets::panorama_mask,
+                                              mask_offset);
+                ASSERT_TRUE(got == want) << "row pass, e " << e << ", position " << p << (runs ? ", runs" : "");
+                // And the scene's own frame.
+                std::fill(got.begin(), got.end(), 55);
+                scenes::panorama_frame(got, scratch, p, e);
+                ASSERT_TRUE(got == want) << "frame, e " << e << ", position " << p << (runs ? ", runs" : "");
+                checked += 2;
             }
         }
     }
-    EXPECT_EQ(checked, 28);
+    EXPECT_EQ(checked, 84);
+    EXPECT_GT(ball_pixels, 200000);
     core::engine_prepare();
 }
 

@@ -16,6 +16,7 @@
 #include "render3d/mesh.h"
 #include "scenes/gallery.h"
 #include "scenes/panorama.h"
+#include "tests/kernels/mesh_shapes.h"
 
 namespace plain {
 
@@ -48,17 +49,6 @@ namespace {
 
 using namespace render3d;
 
-// A mesh record in words: n vertices in 16.16, then faces (some with indices outside the mesh).
-std::vector<int32_t> random_mesh(std::mt19937& rng, int32_t n, int32_t f, int32_t extent)
-{
-    std::vector<int32_t> w;
-    w.push_back(n);
-    for (int32_t i = 0; i < 3 * n; ++i) w.push_back(static_cast<int32_t>(rng() % (2 * extent + 1)) - extent);
-    w.push_back(f);
-    for (int32_t i = 0; i < 3 * f; ++i) w.push_back(static_cast<int32_t>(rng() % (n + 2)));
-    return w;
-}
-
 void place(std::mt19937& rng, float distance)
 {
     matrix_identity();
@@ -73,13 +63,9 @@ TEST(MeshRender, MatchesThePlainRasteriser)
 {
     std::mt19937 rng(16);
     // The demo's spike ball (stored big-endian) and random meshes, near, far and crossing the eye.
-    std::vector<int32_t> ball(assets::spike_ball_mesh_size / 4);
-    for (size_t i = 0; i < ball.size(); ++i) {
-        const uint8_t* b = assets::spike_ball_mesh + 4 * i;
-        ball[i] = static_cast<int32_t>(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
-    }
+    const std::vector<int32_t> ball = mesh_shapes::spike_ball();
     std::vector<std::vector<int32_t>> meshes = {ball};
-    for (int32_t k = 0; k < 6; ++k) meshes.push_back(random_mesh(rng, 40 + k * 30, 60 + k * 50, 65536 * (1 + k)));
+    for (int32_t k = 0; k < 6; ++k) meshes.push_back(mesh_shapes::random_mesh(rng, 40 + k * 30, 60 + k * 50, 65536 * (1 + k)));
     uint8_t shade_bytes[256];
     for (auto& s : shade_bytes) s = static_cast<uint8_t>(rng());
     const ShadeTable shade(shade_bytes, 256);
@@ -160,27 +146,8 @@ protected:
     std::array<uint8_t, 256> shade_bytes{};
 };
 
-// A vertex that the identity transform puts exactly on screen pixel (sx, sy) at depth -600 * m
-// (m up to a few hundred keeps the coordinates within the mesh limits): x' * 600 / |z'| = (sx - 160) exactly.
-std::array<int32_t, 3> on_pixel(int32_t sx, int32_t sy, int32_t m) { return {(sx - 160) * m, (100 - sy) * m, -600 * m}; }
-
-// One mesh of triangles given by screen corners, each face as listed.
-struct Triangles {
-    std::vector<int32_t> words{0, 0};
-    void add(std::array<int32_t, 3> a, std::array<int32_t, 3> b, std::array<int32_t, 3> c)
-    {
-        std::vector<int32_t> v(words.begin() + 1, words.begin() + 1 + 3 * words[0]);
-        std::vector<int32_t> f(words.begin() + 2 + 3 * words[0], words.end());
-        const int32_t n = words[0];
-        for (const auto& p : {a, b, c}) v.insert(v.end(), p.begin(), p.end());
-        f.insert(f.end(), {n, n + 1, n + 2});
-        words.assign(1, n + 3);
-        words.insert(words.end(), v.begin(), v.end());
-        words.push_back(static_cast<int32_t>(f.size() / 3));
-        words.insert(words.end(), f.begin(), f.end());
-    }
-    Mesh view() const { return mesh_view({reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4}); }
-};
+using mesh_shapes::on_pixel;
+using mesh_shapes::Triangles;
 
 TEST_F(MeshPair, RandomTrianglesAcrossEveryScreenSide)
 {
@@ -233,18 +200,8 @@ TEST_F(MeshPair, EdgesMeetingAtEqualXWithDifferentDepths)
 
 TEST_F(MeshPair, EdgesOfOneStepAndEdgesMeetingOnTheirLastRow)
 {
-    // Found by search over the rounded steps: tall thin faces whose two edges out of the top
-    // corner have the same x step although the corners are not in line, so they share x on
-    // every row down to the middle one; and faces whose edges into the bottom corner come apart
-    // below the middle row and meet again at exactly one x on the last row, or meet on the
-    // first row below the middle one and part.
-    const int32_t corners[][6] = {
-        {94, -298, 102, 17, 105, 135}, {37, -85, 56, 243, 60, 312}, {235, -231, 240, 31, 247, 398},
-        {119, -324, 92, 32, 76, 243}, {158, -284, 134, 32, 172, 185}, {123, 142, 150, 158, 129, 174},
-        {142, -109, 136, -2, 156, 192}, {323, -230, 344, 58, 311, 154}, {307, -204, 343, -106, 305, 145},
-        {14, 24, 157, 25, 170, 93}, {95, 40, 98, 71, 135, 199}, {292, 24, 201, 97, 102, 103},
-        {78, -1150, 80, -59, 81, 1}, {262, -1338, 263, -50, 264, 1}};
-    for (const auto& original : corners) {
+    // Faces found by search over the rounded steps (mesh_shapes::meeting_edges).
+    for (const auto& original : mesh_shapes::meeting_edges) {
         for (const bool mirror : {false, true}) {
             int32_t c[6];  // mirrored left to right too, so each case meets from both sides
             for (int32_t k = 0; k < 6; ++k) c[k] = mirror && k % 2 == 0 ? 319 - original[k] : original[k];
@@ -287,12 +244,8 @@ TEST_F(MeshPair, SharedEdgesAtEqualDepth)
 
 TEST_F(MeshPair, SpikeBallsAtThePanoramasPlaces)
 {
-    std::vector<int32_t> ball(assets::spike_ball_mesh_size / 4);
-    for (size_t i = 0; i < ball.size(); ++i) {
-        const uint8_t* b = assets::spike_ball_mesh + 4 * i;
-        ball[i] = static_cast<int32_t>(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
-    }
-    const Mesh mesh = mesh_view({reinterpret_cast<const uint8_t*>(ball.data()), ball.size() * 4});
+    const std::vector<int32_t> ball = mesh_shapes::spike_ball();
+    const Mesh mesh = mesh_shapes::view(ball);
     ASSERT_EQ(mesh.face_count, 380);
     for (int32_t e = 0; e < 120000; e += 613) {
         clear();
