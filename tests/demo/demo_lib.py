@@ -1,60 +1,13 @@
 """Helpers of the demo program's end-to-end tests: running it under Xvfb with SDL's disk audio
 driver, pressing its keys, reading its screenshots and its sound."""
 import os
-import struct
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e_lib import check, fail, find_window, read_png, read_wav, run, start_xvfb, workdir  # noqa: E402,F401
-
-
-def f32(v):
-    return struct.unpack("<f", struct.pack("<f", v))[0]
-
-
-def through_float(x):
-    """The 16-bit values SDL may give back for x after converting it to float (x / 32768, exact)
-    and back: its SSE2 path rounds x / 32768 * 32767 to nearest, its plain C path truncates it
-    and maps -1.0 to -32768."""
-    product = f32(f32(x / 32768.0) * 32767.0)
-    return {x, int(round(product)), -32768 if x == -32768 else int(product)}
-
-
-ALLOWED = [through_float(x) for x in range(-32768, 32768)]
-
-
-def decode(data, kind, channels):
-    """Mono samples from what the disk driver wrote; None when the channels disagree."""
-    size = 2 if kind == "s16" else 4
-    count = len(data) // (size * channels)
-    values = struct.unpack("<%d%s" % (count * channels, "h" if kind == "s16" else "f"),
-                           data[:count * size * channels])
-    if kind == "f32":
-        if any(v != v or abs(v) > 1.0 for v in values):
-            return None
-        values = [int(v * 32768.0) for v in values]
-    if channels == 1:
-        return list(values)
-    left, right = values[0::2], values[1::2]
-    return list(left) if left == right else None
-
-
-def disk_samples(path):
-    """Every decoding of the disk driver's file that keeps its channels equal: [(name, samples)]."""
-    with open(path, "rb") as f:
-        data = f.read()
-    found = []
-    for kind, channels in (("s16", 1), ("s16", 2), ("f32", 1), ("f32", 2)):
-        samples = decode(data, kind, channels)
-        if samples is not None:
-            found.append(("%s x%d" % (kind, channels), samples))
-    return found
-
-
-def same_sample(got, want):
-    return got == want or got in ALLOWED[want + 32768]
+from disk_audio import disk_samples, same_sample  # noqa: E402,F401
 
 
 def matching_prefix(samples, reference):

@@ -3,11 +3,11 @@ disk audio driver, and what the driver wrote, once converted from the format it 
 start of the capture's audio.wav sample for sample."""
 import os
 import signal
-import struct
 import subprocess
 import sys
 import time
 
+from disk_audio import ALLOWED, FORMATS, decode
 from e2e_lib import check, fail, read_wav, run, workdir
 
 demo, capture = sys.argv[1], sys.argv[2]
@@ -42,38 +42,6 @@ with open(raw, "rb") as f:
 check(len(data) > 44100, "the disk driver wrote only %d bytes" % len(data))
 
 
-def f32(v):
-    return struct.unpack("<f", struct.pack("<f", v))[0]
-
-
-def through_float(x):
-    """The 16-bit values SDL may give back for x after converting it to float (x / 32768, exact)
-    and back: its SSE2 path rounds x / 32768 * 32767 to nearest, its plain C path truncates it
-    and maps -1.0 to -32768."""
-    product = f32(f32(x / 32768.0) * 32767.0)
-    return {x, int(round(product)), -32768 if x == -32768 else int(product)}
-
-
-ALLOWED = [through_float(x) for x in range(-32768, 32768)]
-
-
-def decode(data, kind, channels):
-    """Mono samples from what the driver wrote; None when the channels disagree."""
-    size = 2 if kind == "s16" else 4
-    count = len(data) // (size * channels)
-    values = struct.unpack("<%d%s" % (count * channels, "h" if kind == "s16" else "f"),
-                           data[:count * size * channels])
-    if kind == "f32":
-        if any(v != v or abs(v) > 1.0 for v in values):
-            return None
-        # 16-bit to float divides by 32768, which is exact.
-        values = [int(v * 32768.0) for v in values]
-    if channels == 1:
-        return list(values)
-    left, right = values[0::2], values[1::2]
-    return list(left) if left == right else None
-
-
 def align_and_compare(samples):
     """(samples compared, samples that went through float rounding), or (-index of the first
     difference, 0), after skipping the silence the device played while paused."""
@@ -96,7 +64,7 @@ def align_and_compare(samples):
 
 
 tried = []
-for kind, channels in (("s16", 1), ("s16", 2), ("f32", 1), ("f32", 2)):
+for kind, channels in FORMATS:
     samples = decode(data, kind, channels)
     if samples is None:
         tried.append("%s x%d: channels differ" % (kind, channels))
