@@ -2,13 +2,23 @@
    files are found through the assembler's include path; a file whose size
    differs from the catalogue stops the build here. */
 #define STR(x) #x
+#if defined(__wasm__)
+/* WebAssembly objects have no read-only data: every asset lies in the
+   module's linear memory, and a symbol's type is written with "@". */
+#define ASSET_SECTION_0 .section .data.morlavex_assets,"",@
+#define ASSET_SECTION_1 .section .data.morlavex_assets,"",@
+#define OBJECT_TYPE @object
+#else
+/* ELF; "%" rather than "@", which starts a comment in ARM assembly. */
 #define ASSET_SECTION_0 .section .rodata.morlavex_assets,"a"
 #define ASSET_SECTION_1 .section .data.morlavex_assets,"aw"
+#define OBJECT_TYPE %object
+#endif
 #define ASSET(name, bytes, writable) \
     ASSET_SECTION_##writable ; \
-    .balign 16 ; \
-    .global name ; \
-    .type name, %object ; \
+    .p2align 4 ; \
+    .globl name ; \
+    .type name, OBJECT_TYPE ; \
 name: ; \
     .incbin STR(name.bin) ; \
     .if (. - name) - (bytes) ; \
@@ -16,8 +26,10 @@ name: ; \
     .endif ; \
     .size name, bytes ; \
     .byte 0 ; \
-    .balign 16
+    .p2align 4
 
 #include "assets/catalog.def"
 
+#if !defined(__wasm__)
 .section .note.GNU-stack,"",%progbits
+#endif
