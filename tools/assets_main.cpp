@@ -425,14 +425,7 @@ int main(int argc, char** argv)
     std::string command, dir, error;
     bool json = false;
     while (args.next()) {
-        if (args.is("-h") || args.is("--help")) {
-            cli::print_help(tool);
-            return cli::exit_ok;
-        }
-        if (args.is("--version")) {
-            cli::print_version(tool);
-            return cli::exit_ok;
-        }
+        if (cli::help_or_version(args, tool)) return cli::exit_ok;
         if (args.is("--json")) {
             if (!args.no_value(error)) return cli::usage_error(tool, error);
             json = true;

@@ -91,6 +91,19 @@ bool Args::no_value(std::string& error) const
     return false;
 }
 
+bool help_or_version(const Args& args, const Tool& tool)
+{
+    if (args.is("-h") || args.is("--help")) {
+        print_help(tool);
+        return true;
+    }
+    if (args.is("--version")) {
+        print_version(tool);
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 std::string number_text(double v)

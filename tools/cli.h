@@ -59,6 +59,10 @@ private:
     bool has_inline_value_ = false;
 };
 
+// When the argument is -h, --help or --version: prints the help or the version line and returns
+// true (the tool then ends with exit_ok).
+bool help_or_version(const Args& args, const Tool& tool);
+
 // A whole number within low..high (base::parse_int); otherwise false and `error` reads
 // "OPTION TEXT: must be a whole number from LOW to HIGH".
 bool whole_number(std::string_view option, std::string_view text, int64_t low, int64_t high, int64_t& value,

@@ -416,13 +416,7 @@ int parse_options(int argc, char** argv, Options& o, bool& done)
     bool gain_given = false;
     done = false;
     while (args.next()) {
-        if (args.is("-h") || args.is("--help")) {
-            cli::print_help(tool);
-            done = true;
-            return cli::exit_ok;
-        }
-        if (args.is("--version")) {
-            cli::print_version(tool);
+        if (cli::help_or_version(args, tool)) {
             done = true;
             return cli::exit_ok;
         }

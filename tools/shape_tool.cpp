@@ -158,13 +158,7 @@ int parse_options(int argc, char** argv, std::string& path, std::string& png, bo
     std::string error;
     done = false;
     while (args.next()) {
-        if (args.is("-h") || args.is("--help")) {
-            cli::print_help(tool);
-            done = true;
-            return cli::exit_ok;
-        }
-        if (args.is("--version")) {
-            cli::print_version(tool);
+        if (cli::help_or_version(args, tool)) {
             done = true;
             return cli::exit_ok;
         }
