@@ -18,9 +18,12 @@ DriverState state;
 
 void sdl_init_output() { mixer_init(state.opened_rate); }
 
-// The voice operations both drivers route to the mixer.
-void fill_voice_slots(replayer::SoundDriver& d)
+// Installs a driver whose voice operations go to the mixer; init_output, where the driver has an
+// output to open, replaces the empty table's no-op.
+int32_t install(const char* name, void (*init_output)())
 {
+    replayer::SoundDriver d = replayer::empty_sound_driver;
+    if (init_output) d.init_output = init_output;
     d.define_sample = mixer_define_sample;
     d.select_voice = mixer_select_voice;
     d.start_sample = mixer_start_sample;
@@ -30,6 +33,10 @@ void fill_voice_slots(replayer::SoundDriver& d)
     d.set_offset = mixer_set_offset;
     d.set_master_volume = mixer_set_master_volume;
     d.set_voice_count = mixer_set_voice_count;
+    replayer::sound_driver = d;
+    state.name = name;
+    state.installed = true;
+    return 1;
 }
 
 }  // namespace
@@ -45,24 +52,10 @@ int32_t driver_rate() { return state.opened_rate; }
 int32_t offline_driver_open(int32_t rate)
 {
     state.opened_rate = rate;
-    replayer::SoundDriver d = replayer::empty_sound_driver;
-    d.init_output = sdl_init_output;
-    fill_voice_slots(d);
-    replayer::sound_driver = d;
-    state.name = "SDL audio";
-    state.installed = true;
-    return 1;
+    return install("SDL audio", sdl_init_output);
 }
 
-int32_t null_driver_open()
-{
-    replayer::SoundDriver d = replayer::empty_sound_driver;
-    fill_voice_slots(d);
-    replayer::sound_driver = d;
-    state.name = "Vantrell NoSound Device 2.0c";
-    state.installed = true;
-    return 1;
-}
+int32_t null_driver_open() { return install("Vantrell NoSound Device 2.0c", nullptr); }
 
 void drivers_reset()
 {

@@ -268,25 +268,27 @@ int demo_main(const DemoOptions& options)
         return 1;
     }
     Desktop d(options);
-    LoopIo io;
-    io.context = &d;
-    io.drain_events = drain;
-    io.ticks = loop_ticks;
-    io.music_position = music_position;
-    io.present = present;
-    io.frame_due = frame_due;
-    io.after_frame = after_frame;
+    const LoopIo io{
+        .context = &d,
+        .drain_events = drain,
+        .ticks = loop_ticks,
+        .music_position = music_position,
+        .present = present,
+        .frame_due = frame_due,
+        .after_frame = after_frame,
+    };
 
     if (options.from < 0 && !options.paused) {
         // The plain run: start-up as the handheld does it, the clocks live from the first row.
-        StartupHost host;
-        host.context = &d;
-        host.open_devices = open_window;
-        host.init_controls = init_controls;
-        host.select_audio = select_audio;
-        host.start_clock = start_clock;
-        host.wait = sleep_a_millisecond;
-        host.ticks = sdl_ticks;
+        const StartupHost host{
+            .context = &d,
+            .open_devices = open_window,
+            .init_controls = init_controls,
+            .select_audio = select_audio,
+            .start_clock = start_clock,
+            .wait = sleep_a_millisecond,
+            .ticks = sdl_ticks,
+        };
         if (!engine_start(host, d.controls, d.loop_start_ticks)) return 1;
     } else {
         // A run from a given frame: the devices, then the engine run exactly to that frame.

@@ -43,14 +43,15 @@ void offline_start(OfflineRun& run)
     run.elapsed_ms = 0;
     run.position = 0;
     run.callbacks = 0;
-    StartupHost host;
-    host.context = &run;
-    host.open_devices = no_devices;
-    host.init_controls = default_controls;
-    host.select_audio = select_mode_2;
-    host.start_clock = set_clock;
-    host.wait = render_one;
-    host.ticks = zero_ticks;
+    const StartupHost host{
+        .context = &run,
+        .open_devices = no_devices,
+        .init_controls = default_controls,
+        .select_audio = select_mode_2,
+        .start_clock = set_clock,
+        .wait = render_one,
+        .ticks = zero_ticks,
+    };
     uint32_t loop_start_ticks = 0;
     engine_start(host, run.controls, loop_start_ticks);
 }

@@ -212,10 +212,11 @@ void live_frame()
     }
     if (held() && l.controls.quit_requests == 0) return;
     while (page_queued_ms() < audio_lead_ms) render_and_play();
-    core::LoopIo io;
-    io.ticks = loop_ticks;
-    io.music_position = live_position;
-    io.present = live_present;
+    const core::LoopIo io{
+        .ticks = loop_ticks,
+        .music_position = live_position,
+        .present = live_present,
+    };
     int32_t position = 0;
     const bool ends = core::loop_pass(l.controls, 0, io, position);
     ++l.frames;
@@ -241,13 +242,14 @@ EMSCRIPTEN_KEEPALIVE void web_live_start()
     using namespace web;
     if (state.live.running) emscripten_cancel_main_loop();
     web_reset();
-    core::StartupHost host;
-    host.open_devices = open_page;
-    host.init_controls = init_controls;
-    host.select_audio = select_audio;
-    host.start_clock = start_clock;
-    host.wait = render_while_waiting;
-    host.ticks = startup_ticks;
+    const core::StartupHost host{
+        .open_devices = open_page,
+        .init_controls = init_controls,
+        .select_audio = select_audio,
+        .start_clock = start_clock,
+        .wait = render_while_waiting,
+        .ticks = startup_ticks,
+    };
     core::engine_start(host, state.live.controls, state.live.loop_start_ticks);
     state.live.running = true;
     emscripten_set_main_loop(live_frame, 0, false);
