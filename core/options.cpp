@@ -2,6 +2,7 @@
 #include "core/options.h"
 
 #include "base/parse.h"
+#include "core/args.h"
 #include "core/timeline.h"
 
 namespace core {
@@ -24,27 +25,12 @@ bool parse_position(std::string_view text, int32_t& position, bool scene_end)
 
 OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions& o, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool has_value = false;
-        if (const size_t eq = arg.find('='); arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
+    Args args(argc, argv);
+    std::string value;
+    while (args.next()) {
+        const std::string_view arg = args.name();
         const bool takes_value = arg == "--scale" || arg == "--from" || arg == "--to";
-        if (has_value && !takes_value) {
-            error = std::string(arg) + " takes no value";
-            return OptionsResult::usage_error;
-        }
-        if (takes_value && !has_value) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return OptionsResult::usage_error;
-            }
-            value = argv[++i];
-        }
+        if (takes_value ? !args.value(value, error) : !args.no_value(error)) return OptionsResult::usage_error;
         if (arg == "-h" || arg == "--help") return OptionsResult::help;
         if (arg == "--version") return OptionsResult::version;
         if (arg == "--fullscreen") {
@@ -58,14 +44,11 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
         } else if (arg == "--paused") {
             o.paused = true;
         } else if (arg == "--scale") {
-            if (!base::parse_int<int32_t>(value, 1, 8, o.scale)) {
-                error = "--scale " + std::string(value) + ": must be a whole number from 1 to 8";
-                return OptionsResult::usage_error;
-            }
+            if (!whole_number<int32_t>(arg, value, 1, 8, o.scale, error)) return OptionsResult::usage_error;
         } else if (arg == "--from" || arg == "--to") {
             int32_t p = 0;
             if (!parse_position(value, p, arg == "--to")) {
-                error = std::string(arg) + " " + std::string(value) +
+                error = std::string(arg) + " " + value +
                         ": must be a position from 0 to 2999 or a scene name (see --help)";
                 return OptionsResult::usage_error;
             }

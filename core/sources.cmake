@@ -1,4 +1,5 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
+    core/args.cpp
     core/controls.cpp
     core/demo.cpp
     core/engine.cpp

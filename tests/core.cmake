@@ -3,6 +3,7 @@ morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_platform.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_controls.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_loop.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_args.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_options.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_timeline.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_palette_schedule.cpp

@@ -11,14 +11,12 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "base/parse.h"
 
 namespace cli {
 
@@ -53,44 +51,6 @@ std::string system_error(std::string_view what, int error_number)
 
 // --- options ------------------------------------------------------------------------------------
 
-bool Args::next()
-{
-    if (++at_ >= argc_) return false;
-    std::string_view arg = argv_[at_];
-    has_inline_value_ = false;
-    inline_value_ = {};
-    name_ = arg;
-    if (arg.starts_with("--")) {
-        if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-            name_ = arg.substr(0, eq);
-            inline_value_ = arg.substr(eq + 1);
-            has_inline_value_ = true;
-        }
-    }
-    return true;
-}
-
-bool Args::value(std::string& value, std::string& error)
-{
-    if (has_inline_value_) {
-        value = inline_value_;
-        return true;
-    }
-    if (at_ + 1 >= argc_) {
-        error = std::string(name_) + " needs a value";
-        return false;
-    }
-    value = argv_[++at_];
-    return true;
-}
-
-bool Args::no_value(std::string& error) const
-{
-    if (!has_inline_value_) return true;
-    error = std::string(name_) + " takes no value";
-    return false;
-}
-
 bool help_or_version(const Args& args, const Tool& tool)
 {
     if (args.is("-h") || args.is("--help")) {
@@ -114,15 +74,6 @@ std::string number_text(double v)
 }
 
 }  // namespace
-
-bool whole_number(std::string_view option, std::string_view text, int64_t low, int64_t high, int64_t& value,
-                  std::string& error)
-{
-    if (base::parse_int<int64_t>(text, low, high, value)) return true;
-    error = std::string(option) + " " + std::string(text) + ": must be a whole number";
-    if (low > INT32_MIN || high < INT32_MAX) error += " from " + std::to_string(low) + " to " + std::to_string(high);
-    return false;
-}
 
 bool decimal_number(std::string_view option, std::string_view text, double low, double high, double& value,
                     std::string& error)
