@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "audio/audio_mode.h"
-#include "audio/output_gain.h"
 #include "base/frame.h"
 #include "core/engine.h"
 #include "core/loop.h"
@@ -24,9 +23,6 @@ namespace core {
 
 namespace {
 
-// Seeking runs the engine as the capture tool does by default, at 50 frames a second, so that a
-// run started anywhere shows what a recording of the whole demo shows there.
-constexpr int32_t seek_fps = 50;
 // Without a display that paces it, the loop draws at most this many frames a second.
 constexpr int32_t paced_fps = 60;
 // A loop that presents more frames a second than any display refreshes is not paced by one.
@@ -181,18 +177,13 @@ void seek(Desktop& d, int32_t target)
     audio::music_hold(true);
     set_palette_forward(nullptr);  // the palettes of the frames run through are never shown
     OfflineRun run;
-    run.fps = seek_fps;
-    offline_start(run);
-    const std::span<const uint8_t> frame = offline_run_to(run, target);
+    const std::span<const uint8_t> frame = offline_seek(run, target, d.controls);
     if (d.options.mute) {
         audio::set_audio_mode(0);
     } else {
         const std::span<const int16_t> rest = offline_rest_of_buffer(run);
         audio::stage_output({reinterpret_cast<const uint8_t*>(rest.data()), rest.size_bytes()});
     }
-    // The run reset the engine's state; the viewer's settings stay.
-    if (!d.controls.hardware_mixer) audio::set_output_gain((d.controls.mixer_left + d.controls.mixer_right) / 2);
-    set_cpu_clock(d.controls.cpu_mhz);
     attach_screen_surface(d.surface);
     const PaletteBytes palette = screen_palette();
     upload_palette(0, 256, palette.data());

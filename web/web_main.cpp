@@ -20,7 +20,6 @@
 #include "core/engine.h"
 #include "core/loop.h"
 #include "core/offline.h"
-#include "core/platform.h"
 #include "core/timeline.h"
 #include "core/video.h"
 #include "replayer/replayer.h"
@@ -43,8 +42,6 @@ EM_JS(void, page_ended, (), { Module.page.ended(); });
 // animation frame or three, and the picture leads the sound by little more than on the desktop,
 // where SDL renders one buffer ahead of the device.
 constexpr double audio_lead_ms = 2.0 * core::offline_buffer_samples * 1000.0 / core::offline_sample_rate;
-// Seeking runs the engine as the desktop does, as a 50 fps capture would have drawn it.
-constexpr int32_t seek_fps = 50;
 
 // What the page's keys ask for (web_key).
 enum Key : int32_t {
@@ -120,12 +117,7 @@ void init_controls(void*, core::ControlState& controls)
 }
 
 // A button's effect, the volume going to the software gain as on a desktop without a mixer.
-void press(int32_t button)
-{
-    core::ControlState& c = state.live.controls;
-    core::apply_button(c, button);
-    audio::set_output_gain((c.mixer_left + c.mixer_right) / 2);
-}
+void press(int32_t button) { core::on_button_down(state.live.controls, button); }
 // Mode 2, 44100 Hz signed 16-bit mono, with the callback driven from here instead of a device.
 void select_audio(void*) { audio::select_mode_offline(2); }
 void start_clock(void*) { audio::set_tick_rate(core::tick_rate); }
@@ -167,15 +159,10 @@ void seek(int32_t target)
     LiveState& l = state.live;
     page_silence();
     core::OfflineRun run;
-    run.fps = seek_fps;
-    core::offline_start(run);
-    const std::span<const uint8_t> frame = core::offline_run_to(run, target);
+    const std::span<const uint8_t> frame = core::offline_seek(run, target, l.controls);
     const std::span<const int16_t> rest = core::offline_rest_of_buffer(run);
     page_play(rest.data(), static_cast<int32_t>(rest.size()));
     l.samples += static_cast<int64_t>(rest.size());
-    // The run reset the engine; the viewer's volume stays.
-    audio::set_output_gain((l.controls.mixer_left + l.controls.mixer_right) / 2);
-    core::set_cpu_clock(l.controls.cpu_mhz);
     l.position = run.position;
     present(frame);
     const uint32_t now = now_ms();
