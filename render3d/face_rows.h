@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/reciprocal.h"
+#include "base/wrapping.h"
 #include "render3d/mesh.h"
 
 namespace render3d {
@@ -15,6 +16,15 @@ constexpr int32_t last_x16 = 320 * 65536 - 1;  // 20971519
 // Transforms and projects the mesh's vertices through matrix into out (vertex_count entries, at
 // most max_mesh_vertices). True when every vertex lies within the direct walk's limits.
 bool project_vertices(const Mesh& mesh, const FixedMatrix& matrix, ProjectedVertex* out);
+
+// Whether a face is drawn: its vertices run counter-clockwise on screen, by twice its signed area
+// (zero area is dropped). The arithmetic wraps at 32 bits as the edge walk's does for far-off
+// vertices; within the direct limits it never wraps.
+inline bool front_facing(const ProjectedVertex& v0, const ProjectedVertex& v1, const ProjectedVertex& v2)
+{
+    using base::wmul, base::wsub;
+    return wsub(wmul(wsub(v2.x, v0.x), wsub(v1.y, v0.y)), wmul(wsub(v1.x, v0.x), wsub(v2.y, v0.y))) > 0;
+}
 
 // depth_shade made the ShadeTable shade repeated 16 times (unless it is already), depth_shades
 // pointing at it.

@@ -262,8 +262,7 @@ __attribute__((noinline)) void draw_faces_direct(RenderState& st, const Mesh& me
         const uint32_t i2 = static_cast<uint32_t>(face[2]);
         if (i0 >= count || i1 >= count || i2 >= count) continue;
         const RenderState::ProjectedVertex &v0 = projected[i0], &v1 = projected[i1], &v2 = projected[i2];
-        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        if ((v2.x - v0.x) * (v1.y - v0.y) - (v1.x - v0.x) * (v2.y - v0.y) <= 0) continue;
+        if (!front_facing(v0, v1, v2)) continue;
         draw_face_direct(st, v0, v1, v2, target);
     }
 }
@@ -282,9 +281,7 @@ __attribute__((noinline)) void draw_faces_walking_edges(RenderState& st, const M
         const RenderState::ProjectedVertex &v0 = st.projected[i0], &v1 = st.projected[i1], &v2 = st.projected[i2];
         if (v0.z == invalid_depth || v1.z == invalid_depth || v2.z == invalid_depth) continue;
         const int32_t x[3] = {v0.x, v1.x, v2.x}, y[3] = {v0.y, v1.y, v2.y}, z[3] = {v0.z, v1.z, v2.z};
-        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        const int32_t cross = wsub(wmul(wsub(x[2], x[0]), wsub(y[1], y[0])), wmul(wsub(x[1], x[0]), wsub(y[2], y[0])));
-        if (cross <= 0) continue;
+        if (!front_facing(v0, v1, v2)) continue;
         const int32_t top = std::min({y[0], y[1], y[2]});
         const int32_t bottom = std::max({y[0], y[1], y[2]});
         if (top > frame_height - 1 || bottom < 0) continue;

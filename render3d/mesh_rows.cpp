@@ -263,8 +263,7 @@ bool mesh_rows_add(const Mesh& mesh)
         const uint32_t i2 = static_cast<uint32_t>(face[2]);
         if (i0 >= count || i1 >= count || i2 >= count) continue;
         const ProjectedVertex &v0 = projected[i0], &v1 = projected[i1], &v2 = projected[i2];
-        // Drawn only when the vertices run counter-clockwise on screen; zero area is dropped.
-        if ((v2.x - v0.x) * (v1.y - v0.y) - (v1.x - v0.x) * (v2.y - v0.y) <= 0) continue;
+        if (!front_facing(v0, v1, v2)) continue;
         const int32_t top = std::min({v0.y, v1.y, v2.y}), bottom = std::max({v0.y, v1.y, v2.y});
         if (top > frame_height - 1 || bottom < 0) continue;  // wholly above or below the screen
         if (rp.face_count == row_pass_faces) {

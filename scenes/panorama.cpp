@@ -29,24 +29,29 @@ void panorama_copy(std::span<uint8_t> work, const uint8_t* image, int32_t offset
         std::memcpy(work.data() + y * width, image + y * panorama_width + offset, width);
 }
 
+namespace {
+
+// The mask over one row of pixels, pixel by pixel. m = 0 gives 0 through the product too; only
+// 255 must keep the pixel whole. Most of the mask is wholly open or wholly shut, so four pixels at
+// a time are first tested for that.
+void mask_row(uint8_t* out, const uint8_t* m)
+{
+    for (int32_t x = 0; x < width; x += 4) {
+        const uint32_t m0 = m[x], m1 = m[x + 1], m2 = m[x + 2], m3 = m[x + 3];
+        if ((m0 & m1 & m2 & m3) == 255) continue;
+        if ((m0 | m1 | m2 | m3) == 0) {
+            out[x] = out[x + 1] = out[x + 2] = out[x + 3] = 0;
+            continue;
+        }
+        for (int32_t k = x; k < x + 4; ++k) out[k] = m[k] == 255 ? out[k] : static_cast<uint8_t>((out[k] * m[k]) >> 8);
+    }
+}
+
+}  // namespace
+
 void panorama_mask_pass(std::span<uint8_t> work, const uint8_t* mask, int32_t offset)
 {
-    for (int32_t y = 0; y < drawn_rows; ++y) {
-        uint8_t* out = work.data() + y * width;
-        const uint8_t* m = mask + y * panorama_width + offset;
-        // m = 0 gives 0 through the product too; only 255 must keep the pixel whole. Most of the
-        // mask is wholly open or wholly shut, so four pixels at a time are first tested for that.
-        for (int32_t x = 0; x < width; x += 4) {
-            const uint32_t m0 = m[x], m1 = m[x + 1], m2 = m[x + 2], m3 = m[x + 3];
-            if ((m0 & m1 & m2 & m3) == 255) continue;
-            if ((m0 | m1 | m2 | m3) == 0) {
-                out[x] = out[x + 1] = out[x + 2] = out[x + 3] = 0;
-                continue;
-            }
-            for (int32_t k = x; k < x + 4; ++k)
-                out[k] = m[k] == 255 ? out[k] : static_cast<uint8_t>((out[k] * m[k]) >> 8);
-        }
-    }
+    for (int32_t y = 0; y < drawn_rows; ++y) mask_row(work.data() + y * width, mask + y * panorama_width + offset);
 }
 
 PanoramaMaskRuns panorama_mask_runs;
@@ -145,12 +150,6 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
         }
         x = end;
     } while (x < static_cast<uint32_t>(width));
-}
-
-// The mask over one row of pixels, pixel by pixel.
-void mask_row(uint8_t* out, const uint8_t* m)
-{
-    for (int32_t x = 0; x < width; ++x) out[x] = m[x] == 255 ? out[x] : static_cast<uint8_t>((out[x] * m[x]) >> 8);
 }
 
 }  // namespace
