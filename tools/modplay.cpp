@@ -326,13 +326,18 @@ void report_clipping(const Pass& p)
 
 int render(const Options& o, std::vector<uint8_t>& image, int32_t master)
 {
-    // A fast first pass finds the length, so the header is written once with it: the file can
-    // be a stream.
-    const Pass measured = render_pass(o, image, master, nullptr, false);
-    if (measured.ending == Ending::interrupted) return cli::interrupted_status();
+    // A file gets its header's length when it is finished. A stream (standard output, a pipe)
+    // cannot go back to it: there a fast first pass finds the length, so the header is written
+    // once, with it, up front.
+    uint64_t declared = cli::WavWriter::unknown_length;
+    if (cli::write_directly(o.out)) {
+        const Pass measured = render_pass(o, image, master, nullptr, false);
+        if (measured.ending == Ending::interrupted) return cli::interrupted_status();
+        declared = measured.samples;
+    }
     cli::WavWriter wav;
     std::string error;
-    if (!wav.open(o.out, cli::OutputFile::atomic, o.rate, o.rate == 44100 ? 16 : 8, measured.samples, error))
+    if (!wav.open(o.out, cli::OutputFile::atomic, o.rate, o.rate == 44100 ? 16 : 8, declared, error))
         return cli::failure(tool, error);
     const Pass p = render_pass(o, image, master, &wav, true);
     if (p.ending == Ending::interrupted) {
