@@ -56,4 +56,18 @@ function watchErrors(page) {
   return errors;
 }
 
-module.exports = { serve, launch, watchErrors };
+// Checks printed as they are made; finish() prints how many failed and exits, with 1 on any.
+function checklist() {
+  const failures = [];
+  const check = (ok, text) => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${text}`);
+    if (!ok) failures.push(text);
+  };
+  const finish = () => {
+    console.log(`${failures.length === 0 ? 'passed' : 'failed'}: ${failures.length} failure(s)`);
+    process.exit(failures.length === 0 ? 0 : 1);
+  };
+  return { check, finish };
+}
+
+module.exports = { serve, launch, watchErrors, checklist };

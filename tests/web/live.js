@@ -6,7 +6,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, watchErrors } = require('./browser');
+const { serve, launch, watchErrors, checklist } = require('./browser');
 
 const [site, captureDir] = process.argv.slice(2);
 const seconds = Number(process.env.MORLAVEX_LIVE_SECONDS || 15);
@@ -14,11 +14,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const rows = (position) => Math.floor(position / 100) * 64 + (position % 100);
 const stats = (page) => page.evaluate(() => window.morlavex.stats());
 
-const failures = [];
-function check(ok, text) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${text}`);
-  if (!ok) failures.push(text);
-}
+const { check, finish } = checklist();
 
 // The desktop's rows a second between two moments, from its capture's frames.tsv.
 function desktopRowsPerSecond(fromMs, toMs) {
@@ -153,8 +149,7 @@ async function phoneSized(browser, url) {
     await close();
     server.stop();
   }
-  console.log(`${failures.length === 0 ? 'passed' : 'failed'}: ${failures.length} failure(s)`);
-  process.exit(failures.length === 0 ? 0 : 1);
+  finish();
 })().catch((e) => {
   console.error(e);
   process.exit(1);

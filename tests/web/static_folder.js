@@ -4,14 +4,10 @@
 // Usage: node static_folder.js SITE_DIR
 'use strict';
 const fs = require('fs');
-const { serve, launch, watchErrors } = require('./browser');
+const { serve, launch, watchErrors, checklist } = require('./browser');
 
 const [site] = process.argv.slice(2);
-const failures = [];
-function check(ok, text) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${text}`);
-  if (!ok) failures.push(text);
-}
+const { check, finish } = checklist();
 
 (async () => {
   const files = fs.readdirSync(site).sort();
@@ -44,8 +40,7 @@ function check(ok, text) {
     await close();
     server.stop();
   }
-  console.log(`${failures.length === 0 ? 'passed' : 'failed'}: ${failures.length} failure(s)`);
-  process.exit(failures.length === 0 ? 0 : 1);
+  finish();
 })().catch((e) => {
   console.error(e);
   process.exit(1);
