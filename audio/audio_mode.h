@@ -1,7 +1,8 @@
 // Audio mode selection, the start of the music and the clocks that drive the replayer.
 //
-// The demo: sound_select_mode() (reads the mode word from standard input and installs a driver),
-// replayer::music_load(...), music_start(54). SDL then calls audio_callback on its audio thread.
+// The demo: sound_select_mode() (desktop/sdl_audio.h: reads the mode word from standard input and
+// installs a driver), replayer::music_load(...), music_start(54). SDL then calls audio_callback on
+// its audio thread.
 //
 // Offline rendering (tools and tests), with no audio device and no SDL at all:
 //     audio::audio_reset();                    // every audio and replayer state record to start
@@ -16,34 +17,10 @@
 
 namespace audio {
 
-// Prints an empty prompt line, reads one word from standard input and installs the matching
-// driver: "0" null driver with the timer clock, "1" SDL at 22050 Hz unsigned 8-bit, "2" SDL at
-// 44100 Hz signed 16-bit. Returns 1 when the asked-for driver was installed. On any other answer,
-// or when the device does not open, returns 0 after falling back to the null driver and mode 0,
-// so that the music (and with it the demo's timeline) still runs, silently.
-int32_t sound_select_mode();
-
-// Installs the driver of mode 0, 1 or 2 directly (what sound_select_mode does with an answer),
-// opening the SDL audio device for 1 and 2, with the same fallback to the null driver.
-int32_t select_mode(int32_t mode);
-
 // Mode 1 or 2 with the SDL driver's operations but no device (output reaches only the buffers
 // passed to audio_callback); mode 0 installs the null driver. Prepares the driver as
 // sound_select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
 int32_t select_mode_offline(int32_t mode);
-
-// Starts the replayer's clock: sets the tick rate, then unpauses the audio device (modes 1, 2)
-// or starts an SDL timer calling the replayer every 1000 / tick_rate ms (mode 0).
-void music_start(int32_t tick_rate);
-
-// Stops (true) or restarts (false) what runs the replayer: the SDL device's callbacks in modes 1
-// and 2, the timer in mode 0. Once it returns true, nothing runs the replayer or the mixer until
-// the restart, so the main thread may change them (seeking); a restart resumes from where they are.
-void music_hold(bool held);
-
-// Bytes the SDL device plays before anything the callback renders next: the rest of a buffer
-// rendered before a seek. Only while the music is held.
-void stage_output(std::span<const uint8_t> bytes);
 
 // Sets the tick rate only, for callers that drive audio_callback themselves. Rates below 1 become
 // 1; rates that would make a tick shorter than one sample become one sample per tick.

@@ -13,10 +13,6 @@ void set_driver_error(const char* text);
 // Whether a driver has been installed since the last reset.
 bool driver_installed();
 
-// Opens the SDL audio device (paused) at rate: signed 16-bit mono at 44100 and above, unsigned
-// 8-bit mono below, 2048-sample buffers, audio_callback as callback. 1 on success; on failure
-// nothing is installed and driver_error is set.
-int32_t sdl_driver_open(int32_t rate);
 // Installs the null driver: the mixer's voice operations, nothing rendered. Returns 1.
 int32_t null_driver_open();
 // Installs the SDL driver's operations for rate without opening any device: the mix reaches

@@ -1,6 +1,5 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
     audio/mixer.cpp
-    audio/sdl_output.cpp
     audio/drivers.cpp
     audio/audio_mode.cpp
     audio/output_gain.cpp)

@@ -45,10 +45,10 @@ void window_frames(benchmark::State& state, int32_t first, int32_t last)
 
 // One benchmark per scene window, named "first-last_name", the gallery split where its glow begins.
 const bool registered = [] {
-    for (const core::SceneWindowInfo& w : core::scene_windows) {
+    for (const core::SceneWindowInfo& w : core::scene_windows()) {
         const int32_t first = w.range.first, last = w.range.last();
         std::vector<std::pair<int32_t, int32_t>> parts{{first, last}};
-        if (w.window == core::Window::gallery)
+        if (w.range.contains(core::glow_first_position))
             parts = {{first, core::glow_first_position - 1}, {core::glow_first_position, last}};
         for (auto [a, b] : parts) {
             std::string name = std::to_string(a) + "-" + std::to_string(b) + "_" + w.name;

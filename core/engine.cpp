@@ -12,11 +12,9 @@
 #include "core/video.h"
 #include "replayer/replayer.h"
 #include "scenes/captions.h"
-#include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/glow.h"
 #include "scenes/panorama.h"
-#include "scenes/two_layer_scene.h"
 #include "shapes/cgm.h"
 #include "shapes/shape_anim.h"
 
@@ -64,8 +62,6 @@ void engine_reset()
     scenes::glow_reset();
     scenes::gallery_reset();
     scenes::panorama_reset();
-    scenes::two_layer_reset();
-    scenes::film_loop_reset();
     audio::audio_reset();
     audio::set_output_gain(audio::output_gain_max);
     platform_reset();

@@ -17,7 +17,7 @@ Buffers buffers;
 std::span<uint8_t> frame_compute(int32_t music_position, int32_t elapsed_ms)
 {
     palette_step(music_position, elapsed_ms);
-    std::span<uint8_t> presented = timeline_step(music_position, elapsed_ms);
+    std::span<uint8_t> presented = timeline_step({work_buffer(), scratch_buffer()}, music_position, elapsed_ms);
     scenes::caption_step(presented, music_position, elapsed_ms);
     scenes::apply_film_grain(presented, elapsed_ms / 20);
     return presented;

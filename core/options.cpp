@@ -14,13 +14,10 @@ const char* const demo_usage_line =
 bool parse_position(std::string_view text, int32_t& position, bool scene_end)
 {
     if (base::parse_int<int32_t>(text, 0, last_position, position)) return true;
-    for (const SceneWindowInfo& w : scene_windows) {
-        if (text == w.name) {
-            position = scene_end ? w.range.last() : w.range.first;
-            return true;
-        }
-    }
-    return false;
+    const SceneWindowInfo* w = window_named(text);
+    if (!w) return false;
+    position = scene_end ? w->range.last() : w->range.first;
+    return true;
 }
 
 OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions& o, std::string& error)
@@ -83,7 +80,7 @@ std::string demo_help_text()
                        "  --help         this text\n"
                        "  --version      the version\n\n"
                        "Scenes for --from and --to:";
-    for (const SceneWindowInfo& w : scene_windows)
+    for (const SceneWindowInfo& w : scene_windows())
         text += "\n  " + std::string(w.name) + std::string(12 - std::string_view(w.name).size(), ' ') +
                 std::to_string(w.range.first) + "-" + std::to_string(w.range.last());
     text +=

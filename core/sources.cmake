@@ -1,7 +1,6 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
     core/args.cpp
     core/controls.cpp
-    core/demo.cpp
     core/engine.cpp
     core/frame.cpp
     core/loop.cpp
@@ -9,7 +8,5 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/offline.cpp
     core/palette_schedule.cpp
     core/platform.cpp
-    core/png_writer.cpp
-    core/sdl_host.cpp
     core/timeline.cpp
     core/video.cpp)

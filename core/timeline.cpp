@@ -2,11 +2,10 @@
 #include "core/timeline.h"
 
 #include <cstring>
-#include <iterator>
+#include <string_view>
 
 #include "assets/catalog.h"
 #include "base/frame.h"
-#include "core/frame.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/image_sequence.h"
@@ -21,102 +20,143 @@ namespace core {
 
 namespace {
 
-constexpr SceneWindow range_of(Window w)
+using Presented = std::span<uint8_t>;
+
+Presented opening(const SceneBuffers& b, int32_t, int32_t e)
 {
-    for (const SceneWindowInfo& info : scene_windows)
-        if (info.window == w) return info.range;
-    return {0, 0};
+    scenes::draw_texture_band(b.work, assets::band_texture_1, e);
+    return b.work;
 }
 
-constexpr SceneWindow lookup_window = range_of(Window::lookup);
-constexpr SceneWindow panorama_window = range_of(Window::panorama);
-constexpr SceneWindow shapes_window = range_of(Window::shapes);
-constexpr SceneWindow two_layer_window = range_of(Window::two_layer);
-constexpr SceneWindow gallery_window = range_of(Window::gallery);
-constexpr SceneWindow sequence_window = range_of(Window::sequence);
-constexpr SceneWindow film_window = range_of(Window::film_loop);
-constexpr SceneWindow closing_window = range_of(Window::closing_band);
-constexpr int32_t still_first = range_of(Window::still_image).first;
+Presented still(const SceneBuffers& b, int32_t, int32_t)
+{
+    std::memcpy(b.work.data(), assets::still_image, base::frame_bytes);
+    return b.work;
+}
+
+Presented lookup(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::lookup_scene_frame(b.work, b.scratch, p, e);
+    return b.work;
+}
+
+Presented panorama(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::panorama_frame(b.work, b.scratch, p, e);
+    return b.work;
+}
+
+Presented shapes(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::draw_texture_band(b.work, assets::band_texture_2, e);
+    scenes::shape_trails_frame(b.work, p, e);
+    return b.work;
+}
+
+Presented two_layer(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::two_layer_frame(b.work, p, e);
+    return b.work;
+}
+
+Presented gallery(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::gallery_frame(b.work, b.scratch, p, e);
+    // From 2000 the glow's output in the scratch buffer is the frame shown.
+    return p >= glow_first_position ? b.scratch.first(base::frame_bytes) : b.work;
+}
+
+Presented sequence(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::image_sequence_frame(b.work, p, e);
+    return b.work;
+}
+
+Presented film_loop(const SceneBuffers& b, int32_t p, int32_t e)
+{
+    scenes::film_loop_frame(b.work, p, e);
+    return b.work;
+}
+
+Presented closing(const SceneBuffers& b, int32_t, int32_t e)
+{
+    scenes::draw_texture_band(b.work, assets::band_texture_3, e);
+    return b.work;
+}
+
+// The lookup-map scene's reset also clears the blackout state the two-layer scene shares.
+constexpr SceneWindowInfo windows[] = {
+    {{0, 232}, "opening", opening, nullptr},
+    {{232, 68}, "still", still, nullptr},
+    {{300, 400}, "lookup", lookup, scenes::lookup_scene_reset},
+    {{700, 400}, "panorama", panorama, nullptr},
+    {{1100, 200}, "shapes", shapes, nullptr},
+    {{1300, 500}, "two-layer", two_layer, scenes::two_layer_reset},
+    {{1800, 400}, "gallery", gallery, nullptr},
+    {{2200, 200}, "sequence", sequence, nullptr},
+    {{2400, 400}, "film-loop", film_loop, scenes::film_loop_reset},
+    {{2800, 200}, "closing", closing, nullptr},
+};
 
 // The windows tile 0 .. 2999 in order, without gaps or overlaps.
 constexpr bool windows_tile()
 {
     int32_t next = 0;
-    for (const SceneWindowInfo& info : scene_windows) {
-        if (info.range.first != next || info.range.length <= 0) return false;
-        next = info.range.first + info.range.length;
+    for (const SceneWindowInfo& w : windows) {
+        if (w.range.first != next || w.range.length <= 0) return false;
+        next = w.range.first + w.range.length;
     }
     return next == last_position + 1;
 }
 static_assert(windows_tile());
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
-void timeline_reset()
+std::span<const SceneWindowInfo> scene_windows() { return windows; }
+
+const SceneWindowInfo* window_at(int32_t p)
 {
-    scenes::latches_reset();
-    scenes::lookup_scene_reset();  // the blackout state shared by both lookup-map scenes
+    if (p < 0) return &windows[0];
+    for (const SceneWindowInfo& w : windows)
+        if (w.range.contains(p)) return &w;
+    return nullptr;
 }
 
-Window window_at(int32_t p)
+const SceneWindowInfo* window_named(std::string_view name)
 {
-    if (p < lookup_window.first) return p >= still_first ? Window::still_image : Window::opening_band;
-    if (lookup_window.contains(p)) return Window::lookup;
-    if (panorama_window.contains(p)) return Window::panorama;
-    if (shapes_window.contains(p)) return Window::shapes;
-    if (two_layer_window.contains(p)) return Window::two_layer;
-    if (gallery_window.contains(p)) return Window::gallery;
-    if (sequence_window.contains(p)) return Window::sequence;
-    if (film_window.contains(p)) return Window::film_loop;
-    if (closing_window.contains(p)) return Window::closing_band;
-    return Window::none;
-}
-
-const SceneWindowInfo* window_info(Window window)
-{
-    for (const SceneWindowInfo& info : scene_windows)
-        if (info.window == window) return &info;
+    for (const SceneWindowInfo& w : windows) {
+        const std::string_view n = w.name;
+        if (n.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i) same = lower(name[i]) == n[i];
+        if (same) return &w;
+    }
     return nullptr;
 }
 
 int32_t neighbour_window(int32_t position, int32_t step)
 {
-    const Window w = window_at(position);
-    constexpr int32_t count = static_cast<int32_t>(std::size(scene_windows));
-    int32_t index = count - 1;
-    for (int32_t i = 0; i < count; ++i)
-        if (scene_windows[i].window == w) index = i;
+    const SceneWindowInfo* w = window_at(position);
+    constexpr int32_t count = static_cast<int32_t>(std::size(windows));
+    const int32_t index = w ? static_cast<int32_t>(w - windows) : count - 1;
     const int32_t next = index + (step < 0 ? -1 : 1);
     if (next >= count) return -1;
-    return scene_windows[next < 0 ? 0 : next].range.first;
+    return windows[next < 0 ? 0 : next].range.first;
 }
 
-std::span<uint8_t> timeline_step(int32_t p, int32_t e)
+std::span<uint8_t> timeline_step(const SceneBuffers& buffers, int32_t p, int32_t e)
 {
-    std::span<uint8_t> work = work_buffer();
-    std::span<uint8_t> scratch = scratch_buffer();
+    const SceneWindowInfo* w = window_at(p);
+    return w ? w->draw(buffers, p, e) : buffers.work;  // past the end: the last picture stays
+}
 
-    switch (window_at(p)) {
-    case Window::opening_band: scenes::draw_texture_band(work, assets::band_texture_1, e); break;
-    case Window::still_image: std::memcpy(work.data(), assets::still_image, base::frame_bytes); break;
-    case Window::lookup: scenes::lookup_scene_frame(work, scratch, p, e); break;
-    case Window::panorama: scenes::panorama_frame(work, scratch, p, e); break;
-    case Window::shapes:
-        scenes::draw_texture_band(work, assets::band_texture_2, e);
-        scenes::shape_trails_frame(work, p, e);
-        break;
-    case Window::two_layer: scenes::two_layer_frame(work, p, e); break;
-    case Window::gallery:
-        scenes::gallery_frame(work, scratch, p, e);
-        // From 2000 the glow's output in the scratch buffer is the frame shown.
-        if (p >= glow_first_position) return scratch.first(base::frame_bytes);
-        break;
-    case Window::sequence: scenes::image_sequence_frame(work, p, e); break;
-    case Window::film_loop: scenes::film_loop_frame(work, p, e); break;
-    case Window::closing_band: scenes::draw_texture_band(work, assets::band_texture_3, e); break;
-    case Window::none: break;  // past the end: the last picture stays
-    }
-    return work;
+void timeline_reset()
+{
+    scenes::latches_reset();
+    for (const SceneWindowInfo& w : windows)
+        if (w.reset) w.reset();
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace core {
 
@@ -17,63 +18,47 @@ struct SceneWindow {
     constexpr int32_t last() const { return first + length - 1; }
 };
 
-enum class Window {
-    none,
-    opening_band,
-    still_image,
-    lookup,
-    panorama,
-    shapes,
-    two_layer,
-    gallery,
-    sequence,
-    film_loop,
-    closing_band,
+// The two frame buffers a scene draws with: the 320x200 work buffer and the 76800-byte scratch.
+struct SceneBuffers {
+    std::span<uint8_t> work;
+    std::span<uint8_t> scratch;
 };
 
+// One scene window: its positions, its name (how the command line, the tools and the page name
+// it), what draws a frame of it (returning the presented buffer) and what puts the scene's own
+// state back to its start (null when it keeps none apart from the shared latches).
 struct SceneWindowInfo {
-    Window window;
     SceneWindow range;
-    const char* name;  // how the tools and benchmarks name it
+    const char* name;
+    std::span<uint8_t> (*draw)(const SceneBuffers& buffers, int32_t music_position, int32_t elapsed_ms);
+    void (*reset)();
 };
 
-// The scene windows in their order of evaluation; together they tile the positions 0 to 2999.
-inline constexpr SceneWindowInfo scene_windows[] = {
-    {Window::opening_band, {0, 232}, "opening"},
-    {Window::still_image, {232, 68}, "still"},
-    {Window::lookup, {300, 400}, "lookup"},
-    {Window::panorama, {700, 400}, "panorama"},
-    {Window::shapes, {1100, 200}, "shapes"},
-    {Window::two_layer, {1300, 500}, "two-layer"},
-    {Window::gallery, {1800, 400}, "gallery"},
-    {Window::sequence, {2200, 200}, "sequence"},
-    {Window::film_loop, {2400, 400}, "film-loop"},
-    {Window::closing_band, {2800, 200}, "closing"},
-};
+// The scene windows in their order; together they tile the positions 0 to 2999.
+std::span<const SceneWindowInfo> scene_windows();
 
 // The gallery shows the glow's output from this position on.
 constexpr int32_t glow_first_position = 2000;
 // The demo ends after the first frame above this position.
 constexpr int32_t last_position = 2999;
 
-// The window whose scene draws at the position, tested in the timeline's order: below 300 the
-// opening's three-way choice (the band below 232, which takes any position below 0 too, the still
-// image from 232), then each later window's own range.
-Window window_at(int32_t music_position);
+// The window whose scene draws at the position: the one whose range holds it, the first window
+// for any position below 0 (the opening band takes those too), none past 2999.
+const SceneWindowInfo* window_at(int32_t music_position);
 
-// The entry of a window in scene_windows; null for Window::none.
-const SceneWindowInfo* window_info(Window window);
+// A window by its name, letters in any case; null when there is none.
+const SceneWindowInfo* window_named(std::string_view name);
 
 // The first position of the scene window before (step -1) or after (step +1) the one holding the
 // position (the first window's start from the first window itself); -1 past the last window.
-// What the desktop's and the page's Left and Right keys jump to.
 int32_t neighbour_window(int32_t position, int32_t step);
 
-// Draws the scene whose window holds the position and returns the presented buffer: the
-// scratch buffer (the glow's output) at 2000-2199, the work buffer otherwise.
-std::span<uint8_t> timeline_step(int32_t music_position, int32_t elapsed_ms);
+// Draws the scene whose window holds the position into the buffers and returns the presented
+// buffer: the scratch buffer (the glow's output) at 2000-2199, the work buffer otherwise. Past the
+// last window nothing is drawn and the work buffer, as the last frame left it, is presented.
+std::span<uint8_t> timeline_step(const SceneBuffers& buffers, int32_t music_position, int32_t elapsed_ms);
 
-// The scenes' start-time latches and the blackout state back to their start.
+// The scenes' start-time latches and every window's own state back to their start.
 void timeline_reset();
 
 }  // namespace core

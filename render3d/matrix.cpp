@@ -3,7 +3,6 @@
 
 #include "base/trig.h"
 #include "base/wrapping.h"
-#include "render3d/mesh.h"
 
 namespace render3d {
 
@@ -35,15 +34,21 @@ void translate_element(int32_t& element, float units)
     element = static_cast<int32_t>(value);
 }
 
+// The one transform every mesh is drawn through.
+struct MatrixState {
+    FixedMatrix current_matrix = identity_matrix;
+};
+MatrixState state;
+
 }  // namespace
 
-FixedMatrix& current_matrix() { return render_state.current_matrix; }
+FixedMatrix& current_matrix() { return state.current_matrix; }
 
-void matrix_identity() { render_state.current_matrix = identity_matrix; }
+void matrix_identity() { state.current_matrix = identity_matrix; }
 
 void matrix_translate(float x, float y, float z)
 {
-    FixedMatrix& m = render_state.current_matrix;
+    FixedMatrix& m = state.current_matrix;
     translate_element(m[3], x);
     translate_element(m[7], y);
     translate_element(m[11], z);
@@ -71,7 +76,7 @@ void matrix_rotate_x(float angle)
     r[6] = t.minus_s;
     r[9] = t.s;
     r[10] = t.c;
-    matrix_multiply(render_state.current_matrix, r);
+    matrix_multiply(state.current_matrix, r);
 }
 
 void matrix_rotate_y(float angle)
@@ -82,7 +87,7 @@ void matrix_rotate_y(float angle)
     r[2] = t.s;
     r[8] = t.minus_s;
     r[10] = t.c;
-    matrix_multiply(render_state.current_matrix, r);
+    matrix_multiply(state.current_matrix, r);
 }
 
 void matrix_rotate_z(float angle)
@@ -93,7 +98,7 @@ void matrix_rotate_z(float angle)
     r[1] = t.minus_s;
     r[4] = t.s;
     r[5] = t.c;
-    matrix_multiply(render_state.current_matrix, r);
+    matrix_multiply(state.current_matrix, r);
 }
 
 }  // namespace render3d

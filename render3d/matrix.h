@@ -11,7 +11,7 @@ using FixedMatrix = std::array<int32_t, 16>;
 
 constexpr FixedMatrix identity_matrix = {4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096};
 
-// The transform mesh_render reads (kept in the renderer's state). Starts as the identity.
+// The transform mesh_render reads. Starts as the identity; render3d_reset puts it back.
 FixedMatrix& current_matrix();
 
 // current_matrix = identity (4096 on the diagonal).

@@ -387,7 +387,7 @@ void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_
     RenderState& st = render_state;
     if (mesh.vertex_count < 0 || mesh.vertex_count > max_mesh_vertices) return;
 
-    const bool direct = project_vertices(mesh, st.current_matrix, st.projected.data()) && allow_direct;
+    const bool direct = project_vertices(mesh, current_matrix(), st.projected.data()) && allow_direct;
     if (direct) {
         if (target) use_depth_shades(st, shade);
         draw_faces_direct(st, mesh, target);

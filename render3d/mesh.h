@@ -100,7 +100,6 @@ struct RowPass {
 
 // The renderer's state; single global instance.
 struct RenderState {
-    FixedMatrix current_matrix = identity_matrix;
     alignas(32) std::array<int32_t, frame_width * frame_height> zbuffer{};  // cleared by cache lines
     // Per row, the columns drawn_left .. drawn_right - 1 hold every ZBuffer entry mesh_render has
     // written since the last clear (none when left >= right). The whole row until the buffer is

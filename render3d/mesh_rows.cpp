@@ -249,7 +249,7 @@ bool mesh_rows_add(const Mesh& mesh)
     RowPass& rp = render_state.rows;
     const int32_t n = mesh.vertex_count;
     if (!rp.usable || n < 0 || n > max_mesh_vertices || n > row_pass_vertices - rp.vertex_count ||
-        !project_vertices(mesh, render_state.current_matrix, rp.projected.data() + rp.vertex_count)) {
+        !project_vertices(mesh, current_matrix(), rp.projected.data() + rp.vertex_count)) {
         rp.usable = false;
         return false;
     }

@@ -18,7 +18,7 @@
 
 #include "base/frame.h"
 #include "core/frame.h"
-#include "core/png_writer.h"
+#include "tools/png_writer.h"
 #include "core/video.h"
 
 extern char** environ;
@@ -614,7 +614,7 @@ struct Run {
         const std::string temporary = cli::temporary_name(path);
         std::string message;
         errno = 0;
-        if (!core::write_png_indexed(temporary, base::screen_width, base::screen_height, screen, palette, o.scale,
+        if (!tools::write_png_indexed(temporary, base::screen_width, base::screen_height, screen, palette, o.scale,
                                      message)) {
             const int cause = errno;
             std::remove(temporary.c_str());

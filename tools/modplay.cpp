@@ -14,6 +14,7 @@
 #include "audio/audio_mode.h"
 #include "audio/drivers.h"
 #include "base/random.h"
+#include "desktop/sdl_audio.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
@@ -390,14 +391,14 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
     reset_watch(o, false);
     watch.trace = o.trace;
     watch.print_now = true;
-    if (!audio::select_mode(mode_of(o))) {
+    if (!desktop::select_mode(mode_of(o))) {
         const std::string message = std::string("cannot open the audio device: ") + SDL_GetError();
         SDL_Quit();
         return cli::failure(tool, message);
     }
     load_song(o, image, master, image_decoded);
     image_decoded = true;
-    audio::music_start(o.tick_rate);
+    desktop::music_start(o.tick_rate);
     const uint32_t start = SDL_GetTicks();
     const double seconds = o.seconds > 0 ? o.seconds : max_seconds;
     int32_t shown_order = -1;

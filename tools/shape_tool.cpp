@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/png_writer.h"
+#include "tools/png_writer.h"
 #include "tools/cli.h"
 #include "shapes/cgm.h"
 #include "shapes/raster.h"
@@ -198,7 +198,7 @@ int write_png(const std::string& png, const shapes::Shape& shape)
     const std::string target = direct ? png : cli::temporary_name(png);
     std::string error;
     errno = 0;
-    if (!core::write_png_rgb(target, 320, 200, frame, palette, error)) {
+    if (!tools::write_png_rgb(target, 320, 200, frame, palette, error)) {
         const int cause = errno;
         if (!direct) std::remove(target.c_str());
         return cli::failure(tool, cause != 0 ? cli::system_error("cannot write " + png, cause) : error);

@@ -26,12 +26,11 @@ alignas(16) std::array<uint8_t, base::screen_bytes> screen{};
 // begins.
 std::string window_label(int32_t p)
 {
-    const core::Window w = core::window_at(p);
-    const core::SceneWindowInfo* info = core::window_info(w);
+    const core::SceneWindowInfo* info = core::window_at(p);
     if (!info) return "past_the_end";
     int32_t first = info->range.first, last = info->range.last();
     std::string name = info->name;
-    if (w == core::Window::gallery) {
+    if (info->range.contains(core::glow_first_position)) {
         if (p < core::glow_first_position)
             last = core::glow_first_position - 1;
         else

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/options.h"
-#include "core/sdl_host.h"
 
 namespace {
 
@@ -78,16 +77,6 @@ TEST(DemoOptions, HelpNamesEveryOptionAndScene)
     for (const char* word : {"--fullscreen", "--window", "--scale", "--from", "--to", "--loop", "--mute", "--paused",
                              "--version", "opening", "gallery", "closing", "Space", "Left", "F11", "F12"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
-}
-
-TEST(WindowScale, LargestWholeScaleThatFitsUpToThree)
-{
-    struct Fit {
-        int32_t width, height, scale;
-    };
-    for (Fit f : {Fit{1920, 1080, 3}, Fit{1024, 768, 3}, Fit{960, 720, 3}, Fit{959, 720, 2}, Fit{800, 600, 2},
-                  Fit{640, 480, 2}, Fit{639, 480, 1}, Fit{320, 200, 1}})
-        EXPECT_EQ(core::fitting_scale(f.width, f.height), f.scale) << f.width << "x" << f.height;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using core::Window;
+core::SceneBuffers buffers() { return {core::work_buffer(), core::scratch_buffer()}; }
 
 // Every scene is ready to draw: the windows of the gallery, the image sequence and the shapes
 // need the engine's preparation (glow, border runs, shapes).
@@ -30,19 +30,35 @@ TEST_F(Timeline, WindowBoundaries)
 {
     struct Case {
         int32_t position;
-        Window window;
+        const char* window;  // null: none
     };
     const Case cases[] = {
-        {0, Window::opening_band},  {231, Window::opening_band}, {232, Window::still_image},
-        {299, Window::still_image}, {300, Window::lookup},        {699, Window::lookup},
-        {700, Window::panorama},    {1099, Window::panorama},     {1100, Window::shapes},
-        {1299, Window::shapes},     {1300, Window::two_layer},    {1799, Window::two_layer},
-        {1800, Window::gallery},    {2199, Window::gallery},      {2200, Window::sequence},
-        {2399, Window::sequence},   {2400, Window::film_loop},    {2799, Window::film_loop},
-        {2800, Window::closing_band}, {2999, Window::closing_band}, {3000, Window::none},
-        {3100, Window::none},
+        {-37, "opening"},     {0, "opening"},     {231, "opening"},    {232, "still"},       {299, "still"},
+        {300, "lookup"},      {699, "lookup"},    {700, "panorama"},   {1099, "panorama"},   {1100, "shapes"},
+        {1299, "shapes"},     {1300, "two-layer"}, {1799, "two-layer"}, {1800, "gallery"},   {2199, "gallery"},
+        {2200, "sequence"},   {2399, "sequence"}, {2400, "film-loop"}, {2799, "film-loop"}, {2800, "closing"},
+        {2999, "closing"},    {3000, nullptr},    {3100, nullptr},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::window_at(c.position), c.window) << "position " << c.position;
+    for (const Case& c : cases) {
+        const core::SceneWindowInfo* w = core::window_at(c.position);
+        EXPECT_STREQ(w ? w->name : nullptr, c.window) << "position " << c.position;
+    }
+}
+
+TEST_F(Timeline, WindowsByNameInAnyCaseAndTheirNeighbours)
+{
+    ASSERT_NE(core::window_named("Gallery"), nullptr);
+    EXPECT_EQ(core::window_named("GALLERY")->range.first, 1800);
+    EXPECT_EQ(core::window_named("film-loop")->range.last(), 2799);
+    EXPECT_EQ(core::window_named("galler"), nullptr);
+    EXPECT_EQ(core::window_named(""), nullptr);
+    struct Case {
+        int32_t position, step, target;
+    };
+    const Case cases[] = {{0, -1, 0},       {150, 1, 232},   {1850, -1, 1300}, {1850, 1, 2200},
+                          {2850, 1, -1},    {2850, -1, 2400}, {3000, -1, 2400}};  // past the end counts as the last window
+    for (const Case& c : cases)
+        EXPECT_EQ(core::neighbour_window(c.position, c.step), c.target) << c.position << " " << c.step;
 }
 
 TEST_F(Timeline, PresentedBufferIsTheScratchBufferOnlyAt2000To2199)
@@ -53,7 +69,7 @@ TEST_F(Timeline, PresentedBufferIsTheScratchBufferOnlyAt2000To2199)
     };
     const Case cases[] = {{1800, false}, {1999, false}, {2000, true}, {2199, true}, {2200, false}, {2999, false}};
     for (const Case& c : cases) {
-        std::span<uint8_t> presented = core::timeline_step(c.position, 5000);
+        std::span<uint8_t> presented = core::timeline_step(buffers(), c.position, 5000);
         const uint8_t* expected = c.scratch ? core::scratch_buffer().data() : core::work_buffer().data();
         EXPECT_EQ(presented.data(), expected) << "position " << c.position;
         EXPECT_EQ(presented.size(), 64000u);
@@ -62,11 +78,11 @@ TEST_F(Timeline, PresentedBufferIsTheScratchBufferOnlyAt2000To2199)
 
 TEST_F(Timeline, RevealLatchIsSetInTheFirstFrameOfItsWindowEvenIfPosition300WasSkipped)
 {
-    core::timeline_step(299, 900);
+    core::timeline_step(buffers(), 299, 900);
     EXPECT_EQ(scenes::latches().reveal_start_ms, -1);
-    core::timeline_step(350, 1234);
+    core::timeline_step(buffers(), 350, 1234);
     EXPECT_EQ(scenes::latches().reveal_start_ms, 1234);
-    core::timeline_step(360, 2000);
+    core::timeline_step(buffers(), 360, 2000);
     EXPECT_EQ(scenes::latches().reveal_start_ms, 1234);
     core::timeline_reset();
     EXPECT_EQ(scenes::latches().reveal_start_ms, -1);
@@ -76,13 +92,13 @@ TEST_F(Timeline, OpeningBandClearsAroundTheBandAndStillImageCoversTheFrame)
 {
     std::span<uint8_t> work = core::work_buffer();
     std::fill(work.begin(), work.end(), 0x5a);
-    core::timeline_step(231, 0);
+    core::timeline_step(buffers(), 231, 0);
     for (int32_t y : {0, 79, 160, 199}) EXPECT_EQ(work[y * 320 + 17], 0) << "row " << y;
     for (int32_t k = 0; k < 80; ++k)
         ASSERT_EQ(std::memcmp(work.data() + (80 + k) * 320, assets::band_texture_1 + k * 512, 320), 0) << "row " << k;
 
     std::fill(work.begin(), work.end(), 0x5a);
-    core::timeline_step(232, 0);
+    core::timeline_step(buffers(), 232, 0);
     EXPECT_EQ(std::memcmp(work.data(), assets::still_image, 64000), 0);
 }
 
@@ -90,7 +106,7 @@ TEST_F(Timeline, PastTheEndNothingDrawsAndThePictureStays)
 {
     std::span<uint8_t> work = core::work_buffer();
     std::fill(work.begin(), work.end(), 0x77);
-    std::span<uint8_t> presented = core::timeline_step(3000, 200000);
+    std::span<uint8_t> presented = core::timeline_step(buffers(), 3000, 200000);
     EXPECT_EQ(presented.data(), work.data());
     EXPECT_TRUE(std::all_of(work.begin(), work.end(), [](uint8_t v) { return v == 0x77; }));
 }

@@ -37,7 +37,6 @@ void edge_walk_from(const RenderState& from, RenderState& result, const Mesh& me
 {
     const auto saved = std::make_unique<RenderState>(render_state);
     render_state = from;
-    render_state.current_matrix = saved->current_matrix;
     mesh_render_edge_walk(mesh, target, shade);
     result = render_state;
     render_state = *saved;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The folder check on the real tree passes, and on small trees with an upward include or a cycle
-# it fails and names what it found.
+# The folder check on the real tree passes, and on small trees with an upward include, a cycle
+# between folders or between files, or SDL in the engine it fails and names what it found.
 set -euo pipefail
 script=$1
 "$script" "$(dirname "$script")/.."
@@ -22,4 +22,18 @@ if out=$("$script" "$tmp"); then
     exit 1
 fi
 grep -q "scenes must not include core" <<<"$out" || { echo "upward include not named: $out"; exit 1; }
+rm "$tmp/scenes/s.cpp" "$tmp/core/engine.h"
+# Two units of one folder that include each other's headers: a.cpp -> b.h, b.cpp -> a.h (through a
+# header-only helper, which counts as part of its includer).
+printf '#include "core/b.h"\n' > "$tmp/core/a.cpp"
+printf '#include "core/helper.h"\n' > "$tmp/core/b.cpp"
+printf '#include "core/a.h"\n' > "$tmp/core/helper.h"
+touch "$tmp/core/a.h" "$tmp/core/b.h"
+printf '#include <SDL.h>\n' > "$tmp/scenes/window.cpp"
+if out=$("$script" "$tmp"); then
+    echo "a file cycle and SDL in the engine passed: $out"
+    exit 1
+fi
+grep -q "include cycle between files: core/a, core/b" <<<"$out" || { echo "file cycle not named: $out"; exit 1; }
+grep -q "scenes/window.cpp includes <SDL.h>" <<<"$out" || { echo "SDL in the engine not named: $out"; exit 1; }
 echo "ok"

@@ -1,6 +1,8 @@
 // The SDL side of the audio output: the SDL driver's device, the mode selection that opens it,
 // and the clocks SDL runs. Everything else of the audio output works without SDL (offline
 // rendering, the null driver).
+#include "desktop/sdl_audio.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,7 +15,9 @@
 #include "audio/drivers.h"
 #include "replayer/sound_driver.h"
 
-namespace audio {
+namespace desktop {
+
+using namespace audio;
 
 namespace {
 
@@ -168,4 +172,4 @@ void music_hold(bool held)
     if (!held) schedule_start(state.schedule, timer_period(), SDL_GetTicks());
 }
 
-}  // namespace audio
+}  // namespace desktop

@@ -1,5 +1,5 @@
 // PNG files of palette-indexed frames (screenshots, captures, asset previews).
-#include "core/png_writer.h"
+#include "tools/png_writer.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace core {
+namespace tools {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string next_free_png_name(const std::string& prefix)
     return prefix + "overflow.png";
 }
 
-}  // namespace core
+}  // namespace tools

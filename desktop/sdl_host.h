@@ -7,7 +7,9 @@
 
 struct SDL_Surface;
 
-namespace core {
+namespace desktop {
+
+using core::ControlState;
 
 // Settings of SDL's compatibility layer that a desktop user expects, unless already set:
 // nearest-neighbour scaling and presentation synchronised to the display.
@@ -50,4 +52,4 @@ int32_t key_to_button(int32_t sdl_key);
 // Writes the screen as shown to the next free morlavex-NNNN.png.
 void save_screenshot(SDL_Surface* surface);
 
-}  // namespace core
+}  // namespace desktop

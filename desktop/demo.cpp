@@ -1,5 +1,5 @@
 // The demo program: start-up with a window and sound, the main loop, shutdown.
-#include "core/demo.h"
+#include "desktop/demo.h"
 
 #include <SDL.h>
 
@@ -9,17 +9,20 @@
 #include <thread>
 
 #include "audio/audio_mode.h"
+#include "desktop/sdl_audio.h"
 #include "base/frame.h"
 #include "core/engine.h"
 #include "core/loop.h"
 #include "core/offline.h"
 #include "core/platform.h"
-#include "core/sdl_host.h"
+#include "desktop/sdl_host.h"
 #include "core/timeline.h"
 #include "core/video.h"
 #include "replayer/replayer.h"
 
-namespace core {
+namespace desktop {
+
+using namespace core;
 
 namespace {
 
@@ -138,9 +141,9 @@ void init_controls(void*, ControlState& controls) { controls_init(controls); }
 
 // Mode 2 (SDL at 44100 Hz) handed to the selection directly, so nothing is written to standard
 // output; --mute asks for mode 0, the null driver on a timer.
-void select_audio(void* context) { audio::select_mode(static_cast<Desktop*>(context)->options.mute ? 0 : 2); }
+void select_audio(void* context) { select_mode(static_cast<Desktop*>(context)->options.mute ? 0 : 2); }
 
-void start_clock(void*) { audio::music_start(tick_rate); }
+void start_clock(void*) { music_start(tick_rate); }
 
 void sleep_a_millisecond(void*) { SDL_Delay(1); }
 
@@ -174,7 +177,7 @@ void present(void* context, std::span<const uint8_t> frame)
 // starts again unless the run is paused.
 void seek(Desktop& d, int32_t target)
 {
-    audio::music_hold(true);
+    music_hold(true);
     set_palette_forward(nullptr);  // the palettes of the frames run through are never shown
     OfflineRun run;
     const std::span<const uint8_t> frame = offline_seek(run, target, d.controls);
@@ -182,7 +185,7 @@ void seek(Desktop& d, int32_t target)
         audio::set_audio_mode(0);
     } else {
         const std::span<const int16_t> rest = offline_rest_of_buffer(run);
-        audio::stage_output({reinterpret_cast<const uint8_t*>(rest.data()), rest.size_bytes()});
+        stage_output({reinterpret_cast<const uint8_t*>(rest.data()), rest.size_bytes()});
     }
     attach_screen_surface(d.surface);
     const PaletteBytes palette = screen_palette();
@@ -193,7 +196,7 @@ void seek(Desktop& d, int32_t target)
     if (d.paused)
         d.paused_at = SDL_GetTicks();
     else
-        audio::music_start(tick_rate);
+        music_start(tick_rate);
 }
 
 void set_paused(Desktop& d, bool paused)
@@ -201,12 +204,12 @@ void set_paused(Desktop& d, bool paused)
     if (paused == d.paused) return;
     d.paused = paused;
     if (paused) {
-        audio::music_hold(true);
+        music_hold(true);
         d.paused_at = SDL_GetTicks();
     } else {
         // The clock did not run while paused.
         d.loop_start_ticks += SDL_GetTicks() - d.paused_at;
-        audio::music_start(tick_rate);
+        music_start(tick_rate);
     }
 }
 
@@ -298,4 +301,4 @@ int demo_main(const DemoOptions& options)
     return 0;
 }
 
-}  // namespace core
+}  // namespace desktop

@@ -1,5 +1,5 @@
 // The desktop and handheld window: SDL set-up, events, presentation and screenshots.
-#include "core/sdl_host.h"
+#include "desktop/sdl_host.h"
 
 #include <SDL.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 
 #include "core/frame.h"
-#include "core/png_writer.h"
+#include "tools/png_writer.h"
 #include "core/video.h"
 
-namespace core {
+namespace desktop {
+
+using namespace core;
 
 namespace {
 
@@ -106,10 +108,10 @@ void save_screenshot(SDL_Surface* surface)
         std::memcpy(pixels + y * base::screen_width,
                     static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, base::screen_width);
     SDL_UnlockSurface(surface);
-    std::string path = next_free_png_name("morlavex-");
+    std::string path = tools::next_free_png_name("morlavex-");
     std::string error;
     const PaletteBytes& pal = screen_palette();
-    if (write_png_rgb(path, base::screen_width, base::screen_height, pixels, pal, error))
+    if (tools::write_png_rgb(path, base::screen_width, base::screen_height, pixels, pal, error))
         std::fprintf(stderr, "morlavex: saved %s\n", path.c_str());
     else
         std::fprintf(stderr, "morlavex: %s\n", error.c_str());
@@ -166,4 +168,4 @@ void present_to_surface(SDL_Surface* surface, std::span<const uint8_t> frame)
     SDL_Flip(surface);
 }
 
-}  // namespace core
+}  // namespace desktop

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/demo.h"
+#include "desktop/demo.h"
 #include "core/options.h"
 
 int main(int argc, char** argv)
@@ -17,5 +17,5 @@ int main(int argc, char** argv)
         return 2;
     case core::OptionsResult::run: break;
     }
-    return core::demo_main(options);
+    return desktop::demo_main(options);
 }

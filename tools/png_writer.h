@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-namespace core {
+namespace tools {
 
 // An 8-bit paletted PNG of width x height indices with a 256-entry palette (768 bytes),
 // each pixel repeated scale x scale times. Returns false with a message on failure.
@@ -24,4 +24,4 @@ bool write_png_grey(const std::string& path, int32_t width, int32_t height,
 // The first free name "<prefix>NNNN.png" in the current directory, counting from 1.
 std::string next_free_png_name(const std::string& prefix);
 
-}  // namespace core
+}  // namespace tools

@@ -1,0 +1,38 @@
+// The SDL side of the audio output: the SDL driver's device, the mode selection that opens it,
+// and the clocks SDL runs. Everything else of the audio output works without SDL (audio/).
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace desktop {
+
+// Opens the SDL audio device (paused) at rate: signed 16-bit mono at 44100 and above, unsigned
+// 8-bit mono below, 2048-sample buffers, the audio callback as callback. 1 on success; on failure
+// nothing is installed and the driver's error text is set.
+int32_t sdl_driver_open(int32_t rate);
+
+// Prints an empty prompt line, reads one word from standard input and installs the matching
+// driver: "0" null driver with the timer clock, "1" SDL at 22050 Hz unsigned 8-bit, "2" SDL at
+// 44100 Hz signed 16-bit. Returns 1 when the asked-for driver was installed. On any other answer,
+// or when the device does not open, returns 0 after falling back to the null driver and mode 0,
+// so that the music (and with it the demo's timeline) still runs, silently.
+int32_t sound_select_mode();
+
+// Installs the driver of mode 0, 1 or 2 directly (what sound_select_mode does with an answer),
+// opening the SDL audio device for 1 and 2, with the same fallback to the null driver.
+int32_t select_mode(int32_t mode);
+
+// Starts the replayer's clock: sets the tick rate, then unpauses the audio device (modes 1, 2)
+// or starts an SDL timer calling the replayer every 1000 / tick_rate ms (mode 0).
+void music_start(int32_t tick_rate);
+
+// Stops (true) or restarts (false) what runs the replayer: the SDL device's callbacks in modes 1
+// and 2, the timer in mode 0. Once it returns true, nothing runs the replayer or the mixer until
+// the restart, so the main thread may change them (seeking); a restart resumes from where they are.
+void music_hold(bool held);
+
+// Bytes the SDL device plays before anything the callback renders next: the rest of a buffer
+// rendered before a seek. Only while the music is held.
+void stage_output(std::span<const uint8_t> bytes);
+
+}  // namespace desktop

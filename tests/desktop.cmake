@@ -1,0 +1,5 @@
+# tests: desktop (the SDL sound output's mode selection and clocks, the window's scale)
+morlavex_test(test_desktop
+    ${CMAKE_CURRENT_SOURCE_DIR}/desktop/test_sdl_audio.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/desktop/test_window.cpp)
+target_link_libraries(test_desktop PRIVATE morlavex_desktop)
