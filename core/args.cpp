@@ -8,6 +8,19 @@
 
 namespace core {
 
+namespace {
+
+// An option's name: "-" and a letter, or "--" and more. A negative number ("-6", "-.5") and "-"
+// alone (standard input or output) are values.
+bool names_an_option(std::string_view arg)
+{
+    if (arg.size() < 2 || arg[0] != '-') return false;
+    const char c = arg[1];
+    return c == '-' ? arg.size() > 2 : (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
 bool Args::next()
 {
     if (++at_ >= argc_) return false;
@@ -35,7 +48,14 @@ bool Args::value(std::string& value, std::string& error)
         error = std::string(name_) + " needs a value";
         return false;
     }
-    value = argv_[++at_];
+    // "--scale --mute" left the value out; "--gain -6" and "-o -" have theirs.
+    const std::string_view next = argv_[at_ + 1];
+    if (names_an_option(next)) {
+        error = std::string(name_) + " needs a value before " + std::string(next);
+        return false;
+    }
+    value = next;
+    ++at_;
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     // Starts with "-" and is not "-" alone (which names standard input or output).
     bool is_option() const { return name_.size() > 1 && name_[0] == '-'; }
     // The option's value ("=value", or the next argument). False, with `error` saying so, when
-    // there is none.
+    // there is none, or when the next argument is another option ("--scale --mute"): a value that
+    // looks like one is given with "=" ("--out=--odd-name").
     bool value(std::string& value, std::string& error);
     // For options without a value: false, with `error`, when one was given with "=".
     bool no_value(std::string& error) const;

@@ -35,13 +35,46 @@ TEST(Args, ValuesFollowOrAreJoinedByAnEqualsSign)
 {
     std::string error;
     using Pairs = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(read_args({"--out", "d", "--fps=25", "file", "-", "--flag", "-o", "--x"}, error),
-              (Pairs{{"--out", "d"}, {"--fps", "25"}, {"file", ""}, {"-", ""}, {"--flag", ""}, {"-o", "--x"}}));
+    EXPECT_EQ(read_args({"--out", "d", "--fps=25", "file", "-", "--flag", "-o", "-", "--out=--x"}, error),
+              (Pairs{{"--out", "d"}, {"--fps", "25"}, {"file", ""}, {"-", ""}, {"--flag", ""}, {"-o", "-"},
+                     {"--out", "--x"}}));
     EXPECT_TRUE(error.empty());
     read_args({"--out"}, error);
     EXPECT_EQ(error, "--out needs a value");
     read_args({"--flag=1"}, error);
     EXPECT_EQ(error, "--flag takes no value");
+}
+
+TEST(Args, AnotherOptionIsNoValue)
+{
+    // The next argument is taken as the value unless it names an option: then the value is missing.
+    struct Case {
+        std::vector<std::string> words;
+        const char* value;  // what --scale got, or nullptr
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--scale", "--mute"}, nullptr, "--scale needs a value before --mute"},
+                          Case{{"--scale", "-h"}, nullptr, "--scale needs a value before -h"},
+                          Case{{"--scale", "-Q"}, nullptr, "--scale needs a value before -Q"},
+                          Case{{"--scale", "--out=x"}, nullptr, "--scale needs a value before --out=x"},
+                          Case{{"--scale"}, nullptr, "--scale needs a value"},
+                          Case{{"--scale", "-6"}, "-6", ""},
+                          Case{{"--scale", "-0.5"}, "-0.5", ""},
+                          Case{{"--scale", "-.5"}, "-.5", ""},
+                          Case{{"--scale", "-"}, "-", ""},
+                          Case{{"--scale", "--"}, "--", ""},
+                          Case{{"--scale", "3", "--flag"}, "3", ""},
+                          Case{{"--scale=--mute"}, "--mute", ""}}) {
+        std::string error;
+        const auto got = read_args(c.words, error);
+        EXPECT_EQ(error, c.error) << c.words[0] << " " << (c.words.size() > 1 ? c.words[1] : "");
+        if (c.value) {
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got[0].second, c.value);
+        } else {
+            EXPECT_TRUE(got.empty());
+        }
+    }
 }
 
 TEST(Args, WholeNumbersSayWhichOptionAndWhy)

@@ -256,6 +256,8 @@ TEST(Modplay, CommandLineCases)
             {{}, 2, "morlavex-modplay: no module file given"},
             {{mod, "--rate", "48000"}, 2, "--rate 48000: must be 44100 or 22050"},
             {{mod, "--rate"}, 2, "--rate needs a value"},
+            {{mod, "--rate", "--trace"}, 2, "--rate needs a value before --trace"},
+            {{mod, "-o", "-h"}, 2, "-o needs a value before -h"},
             {{mod, "--seconds", "0"}, 2, "--seconds 0: must be above 0"},
             {{mod, "--seconds", "601"}, 2, "--seconds 601: must be a number from 0 to 600"},
             {{mod, "--tick-rate", "0"}, 2, "--tick-rate 0: must be a whole number from 1 to 1000"},
