@@ -7,6 +7,7 @@ morlavex_test(test_tools
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_capture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_shape_tool.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_png_writer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp
     ${PROJECT_SOURCE_DIR}/tools/capture.cpp)

@@ -4,38 +4,64 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace tools {
 
 namespace {
 
+// libpng reports through these instead of printing to standard error itself: the caller gets one
+// message of ours, naming the file and the system's reason when there is one.
+struct PngFailure {
+    std::string message;  // libpng's words
+    int cause = 0;        // errno when libpng gave up, 0 if the system reported nothing
+};
+
+[[noreturn]] void on_png_error(png_structp png, png_const_charp message)
+{
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    failure->cause = errno;
+    failure->message = message;
+    png_longjmp(png, 1);
+}
+
+// Warnings concern what the file's reader will see (none arise from the rows written here).
+void on_png_warning(png_structp, png_const_charp) {}
+
+bool fail(const std::string& what, const std::string& path, int cause, const std::string& reason,
+          std::string& error)
+{
+    error = what + " " + path + ": " + (cause != 0 ? std::strerror(cause) : reason);
+    errno = cause;  // callers may word the message themselves from the cause
+    return false;
+}
+
 // color_type: PNG_COLOR_TYPE_PALETTE, _RGB or _GRAY; rows are already in that layout.
 bool write_rows(const std::string& path, int32_t width, int32_t height, int color_type,
                 const std::vector<uint8_t>& data, std::span<const uint8_t> palette,
                 std::string& error)
 {
+    errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot create " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!f) return fail("cannot create", path, errno, "cannot be opened", error);
+    PngFailure failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
         std::fclose(f);
-        error = "out of memory writing " + path;
-        return false;
+        return fail("cannot write", path, ENOMEM, "", error);
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        error = "cannot write " + path;
-        return false;
+        return fail("cannot write", path, failure.cause, failure.message, error);
     }
     png_init_io(png, f);
+    errno = 0;  // from here a cause is the system's answer to a write
     png_set_compression_level(png, 3);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -55,10 +81,9 @@ bool write_rows(const std::string& path, int32_t width, int32_t height, int colo
         png_write_row(png, data.data() + static_cast<size_t>(y) * width * channels);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        error = "cannot write " + path;
-        return false;
-    }
+    // What stdio still buffered fails here on a full disk.
+    errno = 0;
+    if (std::fclose(f) != 0) return fail("cannot write", path, errno, "the file cannot be closed", error);
     return true;
 }
 

@@ -6,8 +6,12 @@
 
 namespace tools {
 
+// A failed write returns false with one message, "cannot write PATH: REASON" (the system's reason,
+// as strerror words it, whenever it gave one; "cannot create PATH: ..." when the file cannot be
+// opened), and errno holding that reason or 0. Nothing is printed, libpng's own reports included.
+
 // An 8-bit paletted PNG of width x height indices with a 256-entry palette (768 bytes),
-// each pixel repeated scale x scale times. Returns false with a message on failure.
+// each pixel repeated scale x scale times.
 bool write_png_indexed(const std::string& path, int32_t width, int32_t height,
                        std::span<const uint8_t> pixels, std::span<const uint8_t> palette,
                        int32_t scale, std::string& error);

@@ -62,10 +62,15 @@ def check_consistent(folder, fps, what, frames=True):
 mount = os.path.join(work, "small")
 os.makedirs(mount)
 copy = os.path.join(work, "full-copy")
+# Then, on the disk emptied again, frames at --scale 4, large enough that libpng itself meets the
+# full disk: the report is still our one line, without libpng's own.
 script = ('mount -t tmpfs -o size=600k tmpfs "$1" || exit 77\n'
           '"$2" --out "$1/cap" --fps 25 --seconds 4 2> "$3.err"\n'
           'echo $? > "$3.status"\n'
-          'cp -a "$1/cap" "$3"\n')
+          'cp -a "$1/cap" "$3"\n'
+          'rm -rf "$1/cap"\n'
+          '"$2" --out "$1/big" --fps 25 --seconds 4 --scale 4 2> "$3.big.err"\n'
+          'echo $? > "$3.big.status"\n')
 if shutil.which("unshare"):
     done = subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", mount, capture, copy],
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
@@ -82,6 +87,14 @@ else:
     rows = check_consistent(copy, 25, "full disk")
     check(0 < len(rows) < 101, "full disk: %d frames written" % len(rows))
     print("full disk: %d frames, then %s" % (len(rows), message.strip().splitlines()[-1]))
+    status = int(open(copy + ".big.status").read())
+    # The progress bar rewrites its line with carriage returns; what else is printed starts a line.
+    lines = [line for line in open(copy + ".big.err").read().replace("\r", "\n").splitlines()
+             if line and not line.startswith("[")]
+    check(status == 1, "full disk at --scale 4: status %d, expected 1" % status)
+    check(len(lines) == 1 and lines[0].startswith("morlavex-capture: cannot write ") and
+          lines[0].endswith(": No space left on device"),
+          "full disk at --scale 4: not one line of ours: %r" % lines)
 
 # --- Ctrl-C --------------------------------------------------------------------------------------
 with_video = shutil.which("ffmpeg") is not None
