@@ -71,6 +71,8 @@ struct SongWatch {
     int32_t last_wraps = 0;
     int32_t passes_wanted = 1;
     int32_t passes_done = 0;
+    long first_wrap_tick = 0;  // the first ticks of the second and of the latest pass, 0 before
+    long last_wrap_tick = 0;   // the song wraps
     std::atomic<long> end_tick{0};  // the first tick not heard: the last wrap, or the stop
     std::atomic<int> ending{static_cast<int>(Ending::limit)};
     std::atomic<int32_t> order{0}, row{0};  // the row playing, for the live display
@@ -147,7 +149,11 @@ void on_tick()
     const bool wrapped = s.song_wraps != w.last_wraps || (w.ticks > 1 && s.playing_order < w.last_order);
     w.last_wraps = s.song_wraps;
     w.last_order = s.playing_order;
-    if (wrapped && ++w.passes_done >= w.passes_wanted) end_song(Ending::wrapped);
+    if (wrapped) {
+        if (++w.passes_done == 1) w.first_wrap_tick = w.ticks;
+        w.last_wrap_tick = w.ticks;
+    }
+    if (wrapped && w.passes_done >= w.passes_wanted) end_song(Ending::wrapped);
     // Speed 0 (F00) repeats the row's first tick for ever; once a repeat changes nothing that is
     // heard, the song has stopped itself.
     if (s.speed == 0 && w.ticks > 1 && !w.audible_change) end_song(Ending::stopped);
@@ -173,6 +179,8 @@ void reset_watch(const Options& o, bool keep_lines)
     w.last_wraps = 0;
     w.passes_wanted = o.loops;
     w.passes_done = 0;
+    w.first_wrap_tick = 0;
+    w.last_wrap_tick = 0;
     w.end_tick.store(0);
     w.ending.store(static_cast<int>(Ending::limit));
     w.order.store(o.start);
@@ -209,6 +217,8 @@ void load_song(const Options& o, std::vector<uint8_t>& image, int32_t master, bo
 struct Pass {
     uint64_t samples = 0;
     Ending ending = Ending::limit;
+    int32_t wraps = 0;            // times the song passed its end within the samples
+    uint64_t first_wrap = 0;      // the sample where it first did
     int32_t peak = 0;        // largest distance from silence
     uint64_t full_scale = 0;  // samples at either end of the range
 };
@@ -267,6 +277,12 @@ Pass render_pass(const Options& o, std::vector<uint8_t>& image, int32_t master, 
         p.ending = static_cast<Ending>(watch.ending.load());
     else
         p.ending = o.seconds > 0 ? Ending::seconds : Ending::limit;
+    // The wraps within the samples kept (the last buffer may have run a few ticks past them).
+    if (watch.first_wrap_tick != 0) {
+        p.first_wrap = static_cast<uint64_t>(watch.first_wrap_tick - 1) * per_tick;
+        const uint64_t last_wrap = static_cast<uint64_t>(watch.last_wrap_tick - 1) * per_tick;
+        p.wraps = p.first_wrap >= p.samples ? 0 : watch.passes_done - (last_wrap >= p.samples ? 1 : 0);
+    }
     return p;
 }
 
@@ -302,13 +318,22 @@ int32_t normalizing_master(const Options& o, std::vector<uint8_t>& image)
     return m;
 }
 
-const char* ending_text(Ending e)
+// How the rendering ended, in words. A song that wraps but not often enough for --loops within the
+// time limit says so, with the pass it was in.
+std::string ending_text(const Pass& p, const Options& o)
 {
-    switch (e) {
+    switch (p.ending) {
     case Ending::wrapped: return "the song wraps";
     case Ending::stopped: return "the song stops itself (F00)";
     case Ending::seconds: return "--seconds reached";
-    case Ending::limit: return "the 600 s limit reached (the song neither wraps nor stops)";
+    case Ending::limit: {
+        if (p.wraps == 0) return "the 600 s limit reached (the song neither wraps nor stops)";
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the 600 s limit reached in pass %d of the %d asked for (the song first wraps at %.2f s)",
+                      p.wraps + 1, o.loops, static_cast<double>(p.first_wrap) / o.rate);
+        return text;
+    }
     case Ending::interrupted: return "interrupted";
     }
     return "";
@@ -358,7 +383,7 @@ int render(const Options& o, std::vector<uint8_t>& image, int32_t master)
             if (i * per_tick < p.samples) std::fputs(watch.lines[i].c_str(), stdout);
     }
     std::fprintf(stderr, "morlavex-modplay: %s: %.2f s, %s", o.out == "-" ? "standard output" : o.out.c_str(),
-                 static_cast<double>(p.samples) / o.rate, ending_text(p.ending));
+                 static_cast<double>(p.samples) / o.rate, ending_text(p, o).c_str());
     if (master != demo_master) std::fprintf(stderr, ", gain %+.1f dB", gain_db_of(master));
     std::fprintf(stderr, "\n");
     report_clipping(p);

@@ -143,6 +143,13 @@ TEST(Modplay, TheSongEndsWhereItWrapsStopsOrRunsOut)
         {"start-loops", two_orders(), {"--start", "1", "--loops", "2"}, 11 * 6 * tick + pass, "the song wraps"},
         {"seconds", two_orders(), {"--seconds", "0.5"}, 22050, "--seconds reached"},
         {"tick-rate", two_orders(), {"--tick-rate", "50"}, (64 + 11) * 6 * 882, "the song wraps"},
+        // Slowed to 2 ticks a second a pass lasts 225 s: three do not fit in the 600 s limit.
+        {"loops-limit", two_orders(), {"--tick-rate", "2", "--loops", "3", "--rate", "22050"}, 600 * 22050,
+         "600.00 s, the 600 s limit reached in pass 3 of the 3 asked for (the song first wraps at 225.00 s)"},
+        {"loops-fit", two_orders(), {"--tick-rate", "2", "--loops", "2", "--rate", "22050"}, 2 * 75 * 6 * 11025,
+         "450.00 s, the song wraps"},
+        {"no-end", retrigger, {"--rate", "22050"}, 600 * 22050,
+         "600.00 s, the 600 s limit reached (the song neither wraps nor stops)"},
     };
     for (const Case& c : cases) {
         const std::string mod = write_module(c.name, c.song);
