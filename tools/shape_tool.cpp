@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_writer.h"
 #include "tools/cli.h"
+#include "tools/png_writer.h"
+#include "tools/shape_check.h"
 #include "shapes/cgm.h"
 #include "shapes/raster.h"
 #include "shapes/shape.h"
@@ -24,7 +25,8 @@ const cli::Tool tool{
     "morlavex-shape",
     "Usage: morlavex-shape FILE [--png OUT.png] [--verbose]",
     "Checks a shape record, or a clear-text CGM drawing (its first word BEGMF, in any case), and\n"
-    "prints its palette and primitives.\n"
+    "prints its palette and primitives. What is wrong with it is said on standard error, one line\n"
+    "per problem, and the status is then 1 (2 for a mistake in the command line).\n"
     "  --png OUT.png   also draw the shape centred into a 320x200 PNG\n"
     "  --verbose       list the elements of a drawing that were not read, and why\n"
     "  -h, --help      this text\n"
@@ -183,7 +185,18 @@ int parse_options(int argc, char** argv, std::string& path, std::string& png, bo
 int refuse(const std::string& path, const std::string& why)
 {
     std::fprintf(stderr, "morlavex-shape: %s rejected: %s\n", path.c_str(), why.c_str());
-    return cli::exit_usage;
+    return cli::exit_failure;
+}
+
+// One line per problem; a file that is no shape at all has hundreds, so the first few stand for them.
+int report_problems(const std::string& path, const std::vector<std::string>& problems)
+{
+    constexpr std::size_t shown = 20;
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i)
+        std::fprintf(stderr, "morlavex-shape: %s: %s\n", path.c_str(), problems[i].c_str());
+    if (problems.size() > shown)
+        std::fprintf(stderr, "morlavex-shape: %s: and %zu more problems\n", path.c_str(), problems.size() - shown);
+    return cli::exit_failure;
 }
 
 // Draws the shape through the demo's own rasteriser (outlines as they are listed, closed only
@@ -220,10 +233,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> bytes;
     std::string error;
     // An endless input (/dev/zero, a pipe that never ends) stops at the size limit or after a second.
-    if (!cli::read_input(path, max_file_bytes, 1.0, bytes, error)) {
-        cli::failure(tool, error);
-        return error.starts_with("cannot read") ? cli::exit_failure : cli::exit_usage;
-    }
+    if (!cli::read_input(path, max_file_bytes, 1.0, bytes, error)) return cli::failure(tool, error);
 
     const bool cgm = looks_like_cgm(bytes);
     shapes::CgmReport report;
@@ -242,6 +252,11 @@ int main(int argc, char** argv)
                                 " element(s) come before the colour table (colrtable) and are not read; put "
                                 "the colour table first");
     if (shape->primitives.empty()) return refuse(path, "it holds no primitive (nothing to draw)");
+    const std::vector<std::string> problems =
+        cgm ? tools::cgm_drawing_problems(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                          *shape)
+            : tools::shape_record_problems(bytes, *shape);
+    if (!problems.empty()) return report_problems(path, problems);
     print_shape(path.c_str(), cgm ? "CGM drawing" : "shape record", *shape);
     return png.empty() ? cli::exit_ok : write_png(png, *shape);
 }

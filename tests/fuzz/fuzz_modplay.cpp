@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // One second of audio: the 8-bit mode with a trace for inputs of odd size.
     std::vector<std::string> args = {"morlavex-modplay", path, "-o", "/dev/null", "--seconds", "1"};
     if (size & 1) args.insert(args.end(), {"--rate", "22050", "--trace"});
-    fuzz::run_tool(modplay_main, std::move(args));  // played (0) or refused (2)
+    fuzz::run_tool(modplay_main, std::move(args), 2);  // played (0) or refused (2)
     return 0;
 }

@@ -28,7 +28,8 @@ private:
 };
 
 // Runs a tool's main with these arguments (the program name first) and traps unless it ended
-// with status 0 (the file was taken) or 2 (it was refused): anything else is a fault in the tool.
-void run_tool(int (*tool_main)(int, char**), std::vector<std::string> args);
+// with status 0 (the file was taken) or `refused` (the tool's status for a file it will not take:
+// 2 for morlavex-modplay, 1 for morlavex-shape): anything else is a fault in the tool.
+void run_tool(int (*tool_main)(int, char**), std::vector<std::string> args, int refused);
 
 }  // namespace fuzz

@@ -37,13 +37,13 @@ const std::string& InputFile::write(const uint8_t* data, std::size_t size)
     return path_;
 }
 
-void run_tool(int (*tool_main)(int, char**), std::vector<std::string> args)
+void run_tool(int (*tool_main)(int, char**), std::vector<std::string> args, int refused)
 {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const int status = tool_main(static_cast<int>(args.size()), argv.data());
-    if (status != 0 && status != 2) __builtin_trap();
+    if (status != 0 && status != refused) __builtin_trap();
 }
 
 }  // namespace fuzz
