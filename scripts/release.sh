@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Writes the release kit into dist/: the Debian package, the browser build as a zip with index.html
+# at its root, a video of the whole demo for sharing (the picture 9 times 320x240 with crisp pixels,
+# with the captions as WebVTT once morlavex-capture writes them), a few screenshots, and an info file
+# in the form demo archives take (title, platform, how to run it, credits, the licence, and the size
+# and SHA-256 of every other file of the kit). Then it lists what it wrote.
+#   scripts/release.sh
+# Environment, for a quicker kit (the release_kit test makes a short one):
+#   MORLAVEX_RELEASE_OUT       the kit's folder (default dist/); an earlier kit there is replaced
+#   MORLAVEX_RELEASE_SECONDS   the video's length in seconds (default: the whole demo)
+#   MORLAVEX_RELEASE_SCALE     the video's whole-number scale of 320x240 (default 9: 2880x2160)
+#   MORLAVEX_RELEASE_CRF, MORLAVEX_RELEASE_PRESET   the video's quality and encoder speed (23, veryfast)
+#   MORLAVEX_RELEASE_BUILD=0   take the host build as it is (MORLAVEX_BUILD_DIR, default build/)
+#                              instead of setting up and building
+#   MORLAVEX_RELEASE_WEB=DIR   zip this browser build instead of making one with scripts/build-web.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+started=$(date +%s)
+say() { echo "release: $* (at $(($(date +%s) - started)) s)" >&2; }
+fail() { say "$*"; exit 1; }
+
+build=$(realpath -m "${MORLAVEX_BUILD_DIR:-build}")
+out=$(realpath -m "${MORLAVEX_RELEASE_OUT:-$root/dist}")
+seconds=${MORLAVEX_RELEASE_SECONDS:-}
+scale=${MORLAVEX_RELEASE_SCALE:-9}
+crf=${MORLAVEX_RELEASE_CRF:-23}
+preset=${MORLAVEX_RELEASE_PRESET:-veryfast}
+web=${MORLAVEX_RELEASE_WEB:-}
+
+# The programs, man pages and icons, and the browser build (which sets up and builds the host first).
+if [ "${MORLAVEX_RELEASE_BUILD:-1}" != 0 ]; then
+    if [ -z "$web" ]; then
+        MORLAVEX_EXTRA_PACKAGES="${MORLAVEX_EXTRA_PACKAGES:-} ffmpeg zip" scripts/build-web.sh
+    else
+        MORLAVEX_EXTRA_PACKAGES="${MORLAVEX_EXTRA_PACKAGES:-} ffmpeg zip" scripts/setup.sh
+    fi
+elif [ -z "$web" ]; then
+    scripts/build-web.sh --no-host
+fi
+web=$(realpath "${web:-${MORLAVEX_WEB_OUT:-$root/build-web}}")
+[ -f "$web/index.html" ] || fail "$web holds no index.html: no browser build to zip"
+for program in ffmpeg ffprobe zip cpack; do
+    command -v "$program" > /dev/null || fail "needs $program"
+done
+version=$("$build/morlavex" --version | awk '{print $2}')
+name=morlavex-$version
+
+# The kit's folder holds nothing but the kit: an earlier kit is replaced, anything else is kept
+# and stops the script rather than being mixed in or deleted.
+mkdir -p "$out"
+others=$(find "$out" -mindepth 1 -maxdepth 1 ! -name 'morlavex[-_]*' -printf '%f ')
+[ -z "$others" ] || fail "$out holds other files than a kit ($others): choose another folder"
+find "$out" -mindepth 1 -maxdepth 1 -name 'morlavex[-_]*' -exec rm -rf {} +
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+say "the Debian package"
+(cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" > cpack.log 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack"; }
+mv "$tmp"/*.deb "$out/"
+deb=$(basename "$out"/*.deb)
+
+say "the browser build"
+(cd "$web" && zip -X -q -r "$out/$name-web.zip" .)
+(cd "$root" && zip -X -q "$out/$name-web.zip" LICENSE)
+
+# Screenshots of six scenes, 320x240 as shown: the first frame at each music position.
+say "screenshots"
+shots=(118:opening 828:panorama 1530:two-layer 1909:gallery 2233:sequence 2647:film-loop)
+for i in "${!shots[@]}"; do
+    position=${shots[$i]%%:*}
+    scene=${shots[$i]#*:}
+    "$build/morlavex-capture" --out "$tmp/shot$i" --from "$position" --to "$position" 2> "$tmp/shot$i.log" ||
+        { cat "$tmp/shot$i.log" >&2; fail "the screenshot at $position"; }
+    first=$(ls "$tmp/shot$i"/frame_*.png | head -n 1)
+    cp "$first" "$out/$name-$((i + 1))-$scene.png"
+done
+
+# The video: H.264 and AAC in MP4, which plays everywhere; at 9 times 320x240 (2160 lines) video
+# sites keep the pixels sharp. The captions and chapters come along once the capture writes them.
+say "the video (${seconds:-the whole demo}${seconds:+ s} at ${scale}x, crf $crf, $preset)"
+video=$out/$name.mp4
+args=(--out "$tmp/video" --no-frames --scale "$scale" --video "$video" --crf "$crf" --preset "$preset")
+[ -n "$seconds" ] && args+=(--seconds "$seconds")
+if "$build/morlavex-capture" --help | grep -q -- '--captions'; then
+    args+=(--captions "$out/$name.vtt")
+fi
+"$build/morlavex-capture" "${args[@]}" || fail "the video"
+length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$video")
+length=$(awk -v s="$length" 'BEGIN { s = int(s + 0.5); printf "%d:%02d", s / 60, s % 60 }')
+size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 "$video")
+captions=""
+[ -f "$out/$name.vtt" ] && captions="; its captions in $name.vtt (WebVTT)"
+
+# The info file: plain ASCII within 78 columns, as demo archives show it.
+info=$out/$name.nfo
+paragraph() { fmt -w 76 <<< "$*" | sed 's/^/  /'; }
+{
+    cat <<EOF
+                                  MORLAVEX
+                        a real-time audiovisual demo
+                                version $version
+
+  Title ........ Morlavex
+  Type ......... demo
+  Platform ..... Linux (x86-64, SDL 1.2 through sdl12-compat); web browser
+                 (WebAssembly); written for the GP2X handheld
+  Released ..... $(date -u +%Y-%m-%d)
+  By ........... the Morlavex developers
+  Licence ...... MIT (below)
+
+RUNNING IT
+
+  Linux, Debian 12 and its kin:
+      sudo apt install ./$deb
+EOF
+    paragraph "then run \"morlavex\" (installed in /usr/games) or choose Morlavex in the" \
+        "desktop's menu. It plays once in a window with sound and ends; F11 or Alt+Enter for" \
+        "full screen, Space to pause, Left and Right for the scenes, Escape to quit." \
+        "\"morlavex --help\" lists every option. It needs a display and SDL 1.2 through" \
+        "sdl12-compat (the package brings it); sound is played when a device opens. The" \
+        "package also installs morlavex-capture, which records the demo frame by frame with" \
+        "its sound, and tools for its music, shapes and assets."
+    echo
+    paragraph "Web browser: unpack $name-web.zip onto any static web server" \
+        "(index.html is at its root; no special headers are needed) and open the page; a click" \
+        "starts the demo with its sound. Needs WebAssembly and Web Audio; tested in Chromium."
+    echo
+    paragraph "Video: $name.mp4 is the demo as the program draws it, $size ($scale times" \
+        "320x240, crisp pixels), 50 frames a second, H.264 with AAC sound, $length$captions."
+    cat <<EOF
+
+CREDITS
+
+  Code ......... the Morlavex developers
+  Pictures ..... the Morlavex developers: every picture, texture, lookup map,
+                 mesh and caption is made at build time by the demo's own
+                 generators. Captions and glyph meshes are cut from the EB
+                 Garamond typeface (Georg Duffner and the EB Garamond Project
+                 Authors, SIL Open Font License 1.1).
+  Music ........ the Morlavex developers: a four-channel MOD module, written
+                 as tracker text and sampled by the demo's own synthesizer at
+                 build time.
+
+LICENCE
+
+EOF
+    cat LICENSE
+    cat <<EOF
+
+FILES (size in bytes, SHA-256)
+
+EOF
+    (cd "$out" && for f in $(ls | grep -Fvx "$(basename "$info")"); do
+        printf '  %s  %s bytes\n    %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum "$f" | cut -d' ' -f1)"
+    done)
+} > "$info"
+
+# What was written, on standard output (the steps above went to standard error).
+echo "release: wrote $out in $(($(date +%s) - started)) s:"
+(cd "$out" && ls -l --time-style=+ | awk 'NR > 1 { printf "  %12d  %s\n", $5, $NF }')

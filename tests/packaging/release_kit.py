@@ -1,0 +1,120 @@
+"""scripts/release.sh in its short form (a two-second video at twice 320x240, the host build and a
+browser build as they are) writes the whole kit: the package, the browser build as a zip with
+index.html at its root, the video, six screenshots and the info file, whose sizes and SHA-256 are
+those of the files; and it will not mix a kit into a folder that holds other files.
+Usage: release_kit.py SOURCE_DIR BUILD_DIR WEB_SITE"""
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+source, build, site = sys.argv[1:4]
+if not os.path.isfile(os.path.join(site, "index.html")):
+    print("needs the browser build in %s (the web_build test makes it)" % site)
+    sys.exit(77)
+for program in ("ffmpeg", "ffprobe", "zip", "cpack"):
+    if shutil.which(program) is None:
+        print("needs %s (scripts/packages-test.txt)" % program)
+        sys.exit(77)
+
+work = tempfile.mkdtemp(prefix="morlavex-release-")
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+
+
+def release(out):
+    env = dict(os.environ, MORLAVEX_RELEASE_BUILD="0", MORLAVEX_BUILD_DIR=build, MORLAVEX_RELEASE_WEB=site,
+               MORLAVEX_RELEASE_OUT=out, MORLAVEX_RELEASE_SECONDS="2", MORLAVEX_RELEASE_SCALE="2")
+    return subprocess.run([os.path.join(source, "scripts", "release.sh")], env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, timeout=600)
+
+
+version = subprocess.run([os.path.join(build, "morlavex"), "--version"], capture_output=True,
+                         text=True).stdout.split()[1]
+name = "morlavex-" + version
+out = os.path.join(work, "dist")
+done = release(out)
+check(done.returncode == 0, "release.sh: status %d: %s" % (done.returncode, done.stderr[-2000:]))
+kit = sorted(os.listdir(out)) if os.path.isdir(out) else []
+captions = b"--captions" in subprocess.run([os.path.join(build, "morlavex-capture"), "--help"],
+                                           capture_output=True).stdout
+want = ["morlavex_%s_%s.deb" % (version, subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
+                                                          text=True).stdout.strip()),
+        name + "-web.zip", name + ".mp4", name + ".nfo"]
+want += ["%s-%d-%s.png" % (name, i + 1, scene)
+         for i, scene in enumerate(["opening", "panorama", "two-layer", "gallery", "sequence", "film-loop"])]
+if captions:
+    want.append(name + ".vtt")
+check(kit == sorted(want), "the kit holds %s, not %s" % (kit, sorted(want)))
+for f in kit:
+    check(re.search(r"^ +%d  %s$" % (os.path.getsize(os.path.join(out, f)), re.escape(f)), done.stdout, re.M),
+          "release.sh does not say that it wrote %s: %s" % (f, done.stdout))
+
+# The zip is a static site as it is: index.html and its two files at the root, and the licence.
+with zipfile.ZipFile(os.path.join(out, name + "-web.zip")) as z:
+    names = sorted(z.namelist())
+check(names == ["LICENSE", "index.html", "morlavex.js", "morlavex.wasm"],
+      "the web zip holds %s" % names)
+
+# The video: twice 320x240, two seconds of picture with sound.
+probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json",
+                                   os.path.join(out, name + ".mp4")], capture_output=True, text=True).stdout or "{}")
+streams = {s.get("codec_type"): s for s in probe.get("streams", [])}
+video = streams.get("video", {})
+check((video.get("width"), video.get("height"), video.get("codec_name")) == (640, 480, "h264"),
+      "the video is %sx%s %s" % (video.get("width"), video.get("height"), video.get("codec_name")))
+check("audio" in streams, "the video has no sound")
+length = float(probe.get("format", {}).get("duration", 0))
+check(abs(length - 2.0) < 0.1, "the video lasts %.3f s, not 2" % length)
+
+# Screenshots: 320x240 PNG files, as the screen is shown.
+for f in kit:
+    if f.endswith(".png"):
+        head = open(os.path.join(out, f), "rb").read(24)
+        check(head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (320, 240),
+              "%s is not a 320x240 PNG" % f)
+
+# The info file: every other file of the kit once, with its size and SHA-256; the licence; credits.
+info = open(os.path.join(out, name + ".nfo"), encoding="ascii").read()
+listed = re.findall(r"^  (\S+)  (\d+) bytes\n    ([0-9a-f]{64})$", info, re.M)
+check(sorted(f for f, _, _ in listed) == sorted(f for f in kit if f != name + ".nfo"),
+      "the info file lists %s" % [f for f, _, _ in listed])
+for f, size, digest in listed:
+    path = os.path.join(out, f)
+    if not os.path.isfile(path):
+        continue
+    check(int(size) == os.path.getsize(path), "%s: the info file says %s bytes, it has %d" %
+          (f, size, os.path.getsize(path)))
+    check(digest == hashlib.sha256(open(path, "rb").read()).hexdigest(), "%s: another SHA-256" % f)
+license_text = open(os.path.join(source, "LICENSE")).read()
+check(license_text in info, "the info file does not hold the licence")
+for line in ("Title ........ Morlavex", "Platform ..... Linux", "Code ......... the Morlavex developers",
+             "Pictures ..... the Morlavex developers", "Music ........ the Morlavex developers",
+             "sudo apt install ./" + want[0], "640x480", "0:02"):
+    check(line in info, "the info file lacks %r" % line)
+check(all(len(line) <= 78 for line in info.splitlines()), "the info file has lines over 78 columns")
+
+# A folder with anything but a kit in it is refused, and what it holds is left alone.
+other = os.path.join(work, "other")
+os.makedirs(other)
+open(os.path.join(other, "notes.txt"), "w").write("mine\n")
+refused = release(other)
+check(refused.returncode == 1 and "holds other files than a kit" in refused.stderr,
+      "a folder with other files: status %d: %s" % (refused.returncode, refused.stderr[-300:]))
+check(os.listdir(other) == ["notes.txt"], "the other folder now holds %s" % os.listdir(other))
+
+shutil.rmtree(work)
+if failures:
+    sys.exit(1)
+print("release kit: %d files, the info file's sizes and SHA-256 match" % len(kit))
