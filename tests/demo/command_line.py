@@ -21,6 +21,7 @@ CASES = [
     (["--bogus"], {}, 2, "stderr", r"^morlavex: unknown option --bogus\n%s" % re.escape(usage)),
     (["--scale", "9"], {}, 2, "stderr", r"^morlavex: --scale 9: must be a whole number from 1 to 8\nUsage: "),
     (["--from"], {}, 2, "stderr", r"^morlavex: --from needs a value\nUsage: "),
+    (["--scale", "--mute"], {}, 2, "stderr", r"^morlavex: --scale needs a value before --mute\nUsage: "),
     (["--from", "elsewhere"], {}, 2, "stderr", r"^morlavex: --from elsewhere: must be a position from 0 to 2999 or a scene name"),
     (["--to", "100", "--from", "200"], {}, 2, "stderr", r"^morlavex: --from 200 is after --to 100\n"),
     ([], no_display, 1, "stderr", r"^morlavex: no display .*\./run\.sh records the demo to a video instead\n$"),
