@@ -14,6 +14,7 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME release_kit
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/release_kit.py
                      ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/web/site)
+    # Labelled web too: it needs the browser build, which the sanitizer runs leave out.
     set_tests_properties(release_kit PROPERTIES FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77 TIMEOUT 900
-                         LABELS packaging)
+                         LABELS "packaging;web")
 endif()
