@@ -9,7 +9,12 @@ namespace core {
 
 const char* const demo_usage_line =
     "Usage: morlavex [--fullscreen | --window] [--scale N] [--from POS] [--to POS] [--loop] [--mute] "
-    "[--paused] [--help] [--version]";
+    "[--paused] [--reduce-flashing] [--help] [--version]";
+
+const char* const flash_notice =
+    "Photosensitivity warning: the demo flashes, in places more than three times a second, which\n"
+    "may trigger seizures in people with photosensitive epilepsy. --reduce-flashing keeps every\n"
+    "second to at most three flashes.";
 
 bool parse_position(std::string_view text, int32_t& position, bool scene_end)
 {
@@ -40,6 +45,8 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
             o.mute = true;
         } else if (arg == "--paused") {
             o.paused = true;
+        } else if (arg == "--reduce-flashing") {
+            o.reduce_flashing = true;
         } else if (arg == "--scale") {
             if (!whole_number<int32_t>(arg, value, 1, 8, o.scale, error)) return OptionsResult::usage_error;
         } else if (arg == "--from" || arg == "--to") {
@@ -65,7 +72,7 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
 std::string demo_help_text()
 {
     std::string text = std::string(demo_usage_line) + "\n\n" +
-                       "Plays the Morlavex demo in a window, with its music.\n\n"
+                       "Plays the Morlavex demo in a window, with its music.\n\n" + flash_notice + "\n\n"
                        "  --fullscreen   start in full screen\n"
                        "  --window       start in a window (the default)\n"
                        "  --scale N      window size as N times 320x240 (default: the largest that fits\n"
@@ -77,6 +84,9 @@ std::string demo_help_text()
                        "  --loop         start again from the beginning (or from --from) at the end\n"
                        "  --mute         open no sound device; the music's clock runs on a timer\n"
                        "  --paused       start paused on the first frame\n"
+                       "  --reduce-flashing  at most three flashes in any second: where a second\n"
+                       "                     would hold more, blackouts become a short dimming and\n"
+                       "                     sudden brightness is held back a few frames\n"
                        "  --help         this text\n"
                        "  --version      the version\n\n"
                        "Scenes for --from and --to:";

@@ -16,6 +16,7 @@ struct DemoOptions {
     bool loop = false;   // start again (from `from`, or the start) instead of ending
     bool mute = false;   // no sound device: the replayer runs on a timer
     bool paused = false; // the first frame stays on the screen until Space
+    bool reduce_flashing = false;  // frames shown through the flash guard (core/flash_guard.h)
 };
 
 enum class OptionsResult { run, help, version, usage_error };
@@ -28,6 +29,9 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
 bool parse_position(std::string_view text, int32_t& position, bool scene_end = false);
 
 extern const char* const demo_usage_line;
+
+// The photosensitivity warning, as --help and the documentation give it.
+extern const char* const flash_notice;
 
 // The --help text: the usage line, every option, the scene names and the keys.
 std::string demo_help_text();
