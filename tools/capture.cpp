@@ -675,7 +675,6 @@ struct Run {
         tsv_whole = tsv.written();
         last_frame = engine.frame;
         last_position = engine.position;
-        if (flashes) flashes->add(screen, palette, engine.elapsed_ms);
     }
 
     void show_progress(bool last)
@@ -706,6 +705,7 @@ struct Run {
         if (!writing && engine.position >= o.from) start_writing();
         if (writing && error.empty())
             write_frame(pixels, *palette);
+        if (flashes) flashes->add(pixels, *palette, engine.elapsed_ms, writing && last_frame == engine.frame);
         else if (!writing)
             drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
         const bool time_up = o.seconds > 0 && engine.elapsed_ms >= static_cast<int64_t>(o.seconds) * 1000;

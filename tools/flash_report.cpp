@@ -10,11 +10,12 @@ FlashReport::FlashReport() : analysis_(std::make_unique<core::FlashAnalysis>()),
     core::flash_analysis_reset(*analysis_);
 }
 
-void FlashReport::add(std::span<const uint8_t, base::screen_bytes> screen, const core::PaletteBytes& palette,
-                      int32_t elapsed_ms)
+void FlashReport::add(std::span<const uint8_t> frame, const core::PaletteBytes& palette, int32_t elapsed_ms,
+                      bool written)
 {
-    core::flash_measure_screen(*cells_, screen, palette);
+    core::flash_measure_frame(*cells_, frame, palette);
     const core::FlashCount count = core::flash_add(*analysis_, *cells_, elapsed_ms);
+    if (!written) return;
     const int32_t second = elapsed_ms / 1000;
     if (seconds_.empty() || seconds_.back().second != second) seconds_.push_back({second, 0, 0});
     seconds_.back().general = std::max(seconds_.back().general, count.general);

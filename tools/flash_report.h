@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/frame.h"
 #include "core/flash_analysis.h"
 #include "core/video.h"
 
@@ -23,9 +22,10 @@ struct FlashSecond {
 class FlashReport {
 public:
     FlashReport();
-    // The next frame written: the screen as shown, its palette and its time.
-    void add(std::span<const uint8_t, base::screen_bytes> screen, const core::PaletteBytes& palette,
-             int32_t elapsed_ms);
+    // The next frame computed: the 320x200 frame as shown, its palette and its time, and whether
+    // it is written. Every frame from the demo's start is analysed, so that the seconds of a
+    // capture from --from read as they do in the whole demo; only the written ones are reported.
+    void add(std::span<const uint8_t> frame, const core::PaletteBytes& palette, int32_t elapsed_ms, bool written);
     const std::vector<FlashSecond>& seconds() const { return seconds_; }
 
 private:

@@ -39,6 +39,7 @@ TEST(DemoOptions, ResultsAndMessages)
         {{"--to", "nowhere"}, R::usage_error, "--to nowhere"},
         {{"--from", "2000", "--to", "1999"}, R::usage_error, "--from 2000 is after --to 1999"},
         {{"--mute=yes"}, R::usage_error, "--mute takes no value"},
+        {{"--reduce-flashing=1"}, R::usage_error, "--reduce-flashing takes no value"},
     };
     for (const Case& c : cases) {
         core::DemoOptions o;
@@ -53,7 +54,7 @@ TEST(DemoOptions, ValuesAndSceneNames)
     core::DemoOptions o;
     std::string error;
     ASSERT_EQ(parse({"--fullscreen", "--scale=2", "--from", "gallery", "--to", "sequence", "--loop", "--mute",
-                     "--paused"},
+                     "--paused", "--reduce-flashing"},
                     o, error),
               core::OptionsResult::run)
         << error;
@@ -61,21 +62,22 @@ TEST(DemoOptions, ValuesAndSceneNames)
     EXPECT_EQ(o.scale, 2);
     EXPECT_EQ(o.from, 1800);  // a scene's first position for --from
     EXPECT_EQ(o.to, 2399);    // and its last for --to
-    EXPECT_TRUE(o.loop && o.mute && o.paused);
+    EXPECT_TRUE(o.loop && o.mute && o.paused && o.reduce_flashing);
 
     core::DemoOptions plain;
     ASSERT_EQ(parse({"--window", "--from", "0", "--to", "2999"}, plain, error), core::OptionsResult::run);
     EXPECT_EQ(plain.screen, core::ScreenMode::window);
     EXPECT_EQ(plain.from, 0);
     EXPECT_EQ(plain.to, 2999);
-    EXPECT_FALSE(plain.loop || plain.mute || plain.paused);
+    EXPECT_FALSE(plain.loop || plain.mute || plain.paused || plain.reduce_flashing);
 }
 
 TEST(DemoOptions, HelpNamesEveryOptionAndScene)
 {
     const std::string help = core::demo_help_text();
     for (const char* word : {"--fullscreen", "--window", "--scale", "--from", "--to", "--loop", "--mute", "--paused",
-                             "--version", "opening", "gallery", "closing", "Space", "Left", "F11", "F12"})
+                             "--reduce-flashing", "--version", "opening", "gallery", "closing", "Space", "Left", "F11",
+                             "F12", "Photosensitivity warning"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
