@@ -214,43 +214,43 @@ void newly_counted(CellFlags& mark, const Tracks& tracks, int32_t now)
     }
 }
 
-// Adds a picture to one kind; each cell's count afterwards.
-void add_kind(std::span<uint8_t, flash_cell_count> counts, FlashKind& k,
-              std::span<const int32_t, flash_cell_count> values, Thresholds th, int32_t now, bool forget)
+// Tries a picture on one kind: the cells' courses after it, the cells it makes count and each
+// cell's count then, kept in the kind's trial.
+// The first picture only starts every course, at its value.
+void try_kind(FlashKind& k, std::span<const int32_t, flash_cell_count> values, Thresholds th, int32_t now, bool first,
+              bool forget)
 {
-    follow_all(k.track, values, th, now);
-    CellFlags mark;
-    newly_counted(mark, k.track, now);
+    if (first) {
+        for (size_t c = 0; c < k.next.size(); ++c) k.next[c] = {values[c], values[c], 0, 0, false};
+        k.mark.fill(0);
+    } else {
+        k.next = k.track;
+        follow_all(k.next, values, th, now);
+        newly_counted(k.mark, k.next, now);
+    }
+    for (size_t c = 0; c < static_cast<size_t>(flash_cell_count); ++c) {
+        const int32_t n = (forget ? 0 : k.count[c] - outdated(k, c, now)) + k.mark[c];
+        k.counts[c] = static_cast<uint8_t>(std::min(n, flash_history));
+    }
+}
+
+// Makes the picture last tried part of the kind's history.
+void commit_kind(FlashKind& k, int32_t now, bool forget)
+{
+    k.track = k.next;
     for (size_t c = 0; c < static_cast<size_t>(flash_cell_count); ++c) {
         const int32_t old = forget ? k.count[c] : outdated(k, c, now);
         k.first[c] = static_cast<uint8_t>((k.first[c] + old) % flash_history);
         k.count[c] = static_cast<uint8_t>(k.count[c] - old);
-        if (mark[c]) {
-            FlashTrack& t = k.track[c];
-            t.counted = true;
-            if (k.count[c] == flash_history) {  // the oldest gives way
-                k.first[c] = static_cast<uint8_t>((k.first[c] + 1) % flash_history);
-                --k.count[c];
-            }
-            k.times[c][static_cast<size_t>((k.first[c] + k.count[c]) % flash_history)] =
-                static_cast<uint16_t>(t.done_ms);
-            ++k.count[c];
+        if (!k.mark[c]) continue;
+        FlashTrack& t = k.track[c];
+        t.counted = true;
+        if (k.count[c] == flash_history) {  // the oldest gives way
+            k.first[c] = static_cast<uint8_t>((k.first[c] + 1) % flash_history);
+            --k.count[c];
         }
-        counts[c] = k.count[c];
-    }
-}
-
-// Each cell's count if the picture were added.
-void counts_after(std::span<uint8_t, flash_cell_count> counts, const FlashKind& k,
-                  std::span<const int32_t, flash_cell_count> values, Thresholds th, int32_t now, bool forget)
-{
-    Tracks tracks = k.track;
-    follow_all(tracks, values, th, now);
-    CellFlags mark;
-    newly_counted(mark, tracks, now);
-    for (size_t c = 0; c < static_cast<size_t>(flash_cell_count); ++c) {
-        const int32_t n = (forget ? 0 : k.count[c] - outdated(k, c, now)) + mark[c];
-        counts[c] = static_cast<uint8_t>(std::min(n, flash_history));
+        k.times[c][static_cast<size_t>((k.first[c] + k.count[c]) % flash_history)] = static_cast<uint16_t>(t.done_ms);
+        ++k.count[c];
     }
 }
 
@@ -267,13 +267,6 @@ bool field_reaches(std::span<const uint8_t, flash_cell_count> counts, int32_t n)
     std::array<int32_t, flash_field_count> inside;
     window_sums<flash_cells_x, flash_cells_y>(inside, at_least, flash_field_x, flash_field_y);
     return std::any_of(inside.begin(), inside.end(), [](int32_t v) { return v >= flash_field_quorum; });
-}
-
-void start_kind(FlashKind& k, std::span<const int32_t, flash_cell_count> values)
-{
-    for (size_t c = 0; c < static_cast<size_t>(flash_cell_count); ++c) k.track[c] = {values[c], values[c], 0, 0, false};
-    k.first.fill(0);
-    k.count.fill(0);
 }
 
 // A gap of a second or more leaves nothing within the window (and keeps the 16-bit times unambiguous).
@@ -299,6 +292,7 @@ void flash_analysis_reset(FlashAnalysis& analysis)
 {
     analysis.started = false;
     analysis.last_ms = 0;
+    analysis.tried = false;
     for (FlashKind* k : {&analysis.general, &analysis.red}) {
         k->track.fill({});
         k->first.fill(0);
@@ -306,35 +300,33 @@ void flash_analysis_reset(FlashAnalysis& analysis)
     }
 }
 
-FlashCount flash_add(FlashAnalysis& a, const FlashCells& cells, int32_t elapsed_ms)
+bool flash_try(FlashAnalysis& a, const FlashCells& cells, int32_t elapsed_ms, int32_t limit)
 {
-    if (!a.started) {
-        start_kind(a.general, cells.luminance);
-        start_kind(a.red, cells.red);
-        a.started = true;
-        a.last_ms = elapsed_ms;
-        return {};
-    }
-    const bool forget = forgets_all(a, elapsed_ms);
-    a.last_ms = elapsed_ms;
-    std::array<uint8_t, flash_cell_count> counts;
-    FlashCount result;
-    add_kind(counts, a.general, cells.luminance, general_thresholds, elapsed_ms, forget);
-    result.general = flash_field_level(counts);
-    add_kind(counts, a.red, cells.red, red_thresholds, elapsed_ms, forget);
-    result.red = flash_field_level(counts);
-    return result;
+    a.tried = true;
+    a.tried_ms = elapsed_ms;
+    const bool first = !a.started;
+    const bool forget = first || forgets_all(a, elapsed_ms);
+    try_kind(a.general, cells.luminance, general_thresholds, elapsed_ms, first, forget);
+    try_kind(a.red, cells.red, red_thresholds, elapsed_ms, first, forget);
+    return !field_reaches(a.general.counts, limit + 1) && !field_reaches(a.red.counts, limit + 1);
 }
 
-bool flash_exceeds(const FlashAnalysis& a, const FlashCells& cells, int32_t elapsed_ms, int32_t limit)
+FlashCount flash_commit(FlashAnalysis& a)
 {
-    if (!a.started) return false;
-    const bool forget = forgets_all(a, elapsed_ms);
-    std::array<uint8_t, flash_cell_count> counts;
-    counts_after(counts, a.general, cells.luminance, general_thresholds, elapsed_ms, forget);
-    if (field_reaches(counts, limit + 1)) return true;
-    counts_after(counts, a.red, cells.red, red_thresholds, elapsed_ms, forget);
-    return field_reaches(counts, limit + 1);
+    if (!a.tried) return {};
+    const bool forget = !a.started || forgets_all(a, a.tried_ms);
+    commit_kind(a.general, a.tried_ms, forget);
+    commit_kind(a.red, a.tried_ms, forget);
+    a.tried = false;
+    a.started = true;
+    a.last_ms = a.tried_ms;
+    return {flash_field_level(a.general.counts), flash_field_level(a.red.counts)};
+}
+
+FlashCount flash_add(FlashAnalysis& a, const FlashCells& cells, int32_t elapsed_ms)
+{
+    flash_try(a, cells, elapsed_ms, flash_history);
+    return flash_commit(a);
 }
 
 int32_t flash_field_level(std::span<const uint8_t, flash_cell_count> counts)

@@ -102,12 +102,17 @@ constexpr int32_t flash_fields_y = flash_cells_y - flash_field_y + 1;  // 20 dow
 constexpr int32_t flash_field_count = flash_fields_x * flash_fields_y;
 
 // One kind of flash: each cell's course and the times of its counted transitions within the last
-// second (a ring, oldest first; times as elapsed_ms modulo 65536, enough for ages below a second).
+// second (a ring, oldest first; times as elapsed_ms modulo 65536, enough for ages below a second),
+// and the trial of the next picture: the courses after it, the cells it makes count, and each
+// cell's count then.
 struct FlashKind {
     std::array<FlashTrack, flash_cell_count> track;
     std::array<std::array<uint16_t, flash_history>, flash_cell_count> times;
     std::array<uint8_t, flash_cell_count> first;  // the oldest entry's slot
     std::array<uint8_t, flash_cell_count> count;
+    std::array<FlashTrack, flash_cell_count> next;
+    std::array<uint8_t, flash_cell_count> mark;
+    std::array<uint8_t, flash_cell_count> counts;
 };
 
 // The analysis of a sequence of pictures; the times never go back between resets.
@@ -116,6 +121,8 @@ struct FlashAnalysis {
     FlashKind red;
     bool started = false;
     int32_t last_ms = 0;
+    bool tried = false;  // a picture has been tried and not committed
+    int32_t tried_ms = 0;
 };
 
 void flash_analysis_reset(FlashAnalysis& analysis);
@@ -129,9 +136,11 @@ struct FlashCount {
 // Adds the picture shown from elapsed_ms on; returns the transitions in the second up to it.
 FlashCount flash_add(FlashAnalysis& analysis, const FlashCells& cells, int32_t elapsed_ms);
 
-// Whether adding this picture would make more than `limit` transitions of either kind over a
-// quarter of some field within the second up to it. The analysis is left as it was.
-bool flash_exceeds(const FlashAnalysis& analysis, const FlashCells& cells, int32_t elapsed_ms, int32_t limit);
+// Tries a picture without adding it: true when it keeps every field within `limit` transitions of
+// either kind over the second up to it. flash_commit then adds the picture last tried; another
+// try replaces the trial.
+bool flash_try(FlashAnalysis& analysis, const FlashCells& cells, int32_t elapsed_ms, int32_t limit);
+FlashCount flash_commit(FlashAnalysis& analysis);
 
 // The largest n such that some field holds flash_field_quorum cells with a count of at least n.
 int32_t flash_field_level(std::span<const uint8_t, flash_cell_count> counts);

@@ -22,7 +22,7 @@ struct FlashGuardState {
     PaletteBytes palette{};
     alignas(16) std::array<uint8_t, base::frame_bytes> trial{};
     PaletteBytes trial_palette{};
-    bool started = false;
+    bool started = false;  // a frame has been shown since the reset
     int32_t last_ms = 0;
     int32_t last_position = 0;
     int64_t eased = 0;
@@ -56,14 +56,14 @@ ShownFrame flash_guard(std::span<const uint8_t> presented, const PaletteBytes& p
 {
     FlashGuardState& s = state;
     if (s.started && (elapsed_ms < s.last_ms || music_position < s.last_position)) flash_guard_reset();
+    s.started = true;
     s.last_ms = elapsed_ms;
     s.last_position = music_position;
     const std::span<const uint8_t> frame = presented.first(base::frame_bytes);
     flash_measure_frame(s.cells, frame, palette);
-    if (!s.started || !flash_exceeds(s.shown, s.cells, elapsed_ms, flash_limit)) {
+    if (flash_try(s.shown, s.cells, elapsed_ms, flash_limit)) {
         std::copy(frame.begin(), frame.end(), s.pixels.begin());
         s.palette = palette;
-        s.started = true;
     } else {
         // Weight 0 shows the last frame again, which completes no transition: it always keeps
         // within the limit, and the search only ever settles on weights that were tried.
@@ -71,14 +71,15 @@ ShownFrame flash_guard(std::span<const uint8_t> presented, const PaletteBytes& p
         for (int32_t i = 0; i < search_steps; ++i) {
             const int32_t mid = (low + high) / 2;
             try_weight(s, frame, palette, mid);
-            (flash_exceeds(s.shown, s.cells, elapsed_ms, flash_limit) ? high : low) = mid;
+            (flash_try(s.shown, s.cells, elapsed_ms, flash_limit) ? low : high) = mid;
         }
         try_weight(s, frame, palette, low);
+        flash_try(s.shown, s.cells, elapsed_ms, flash_limit);
         s.pixels = s.trial;
         s.palette = s.trial_palette;
         ++s.eased;
     }
-    flash_add(s.shown, s.cells, elapsed_ms);
+    flash_commit(s.shown);
     return {s.pixels, &s.palette};
 }
 
