@@ -1,6 +1,8 @@
 // Audio mode selection, the start of the music and the clocks that drive the replayer.
 #include "audio/audio_mode.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <span>
 
@@ -18,16 +20,28 @@ struct ClockState {
     int32_t audio_mode = 0;
     int32_t tick_rate = 0;
     int32_t ms_per_tick = 0;
-    int32_t leftover = 0;
     // Set by the main thread, read on the thread that ticks.
     std::atomic<void (*)()> tick_hook{nullptr};
 };
 
+// Where the sound stands in a run: the part of the current tick still to render, and the log of
+// the ticks run. Written by the thread that ticks; the log is read by the main thread, which draws
+// each frame for the position of the sample being heard, a little behind the newest tick.
+struct RunState {
+    int32_t leftover = 0;
+    std::atomic<int64_t> ticks{0};
+    std::array<std::atomic<int32_t>, tick_log_length> positions{};
+};
+
 ClockState clock;
+RunState run;
 
 void tick()
 {
     replayer::pt_tick();
+    const int64_t k = run.ticks.load(std::memory_order_relaxed);
+    run.positions[static_cast<size_t>(k % tick_log_length)].store(replayer::music_position(), std::memory_order_relaxed);
+    run.ticks.store(k + 1, std::memory_order_release);
     if (void (*hook)() = clock.tick_hook.load(std::memory_order_relaxed)) hook();
 }
 
@@ -53,7 +67,7 @@ int32_t samples_per_tick()
     return t > 0 ? t : 1;
 }
 
-int32_t leftover() { return clock.leftover; }
+int32_t leftover() { return run.leftover; }
 
 int32_t select_mode_offline(int32_t mode)
 {
@@ -106,14 +120,14 @@ void audio_callback(void*, uint8_t* stream, int length)
     if (t <= 0) return;  // no clock yet
 
     int32_t filled = 0;
-    if (clock.leftover != 0) {
+    if (run.leftover != 0) {
         // The rest of the tick started by the previous call; a tick longer than the whole buffer
         // carries on into the next call without a new tick.
-        int32_t first = clock.leftover < n ? clock.leftover : n;
+        int32_t first = run.leftover < n ? run.leftover : n;
         mixer_render(stream, first, sixteen);
-        clock.leftover -= first;
+        run.leftover -= first;
         filled = first;
-        if (clock.leftover > 0) goto done;
+        if (run.leftover > 0) goto done;
     }
     while (filled + t <= n) {
         tick();
@@ -122,7 +136,7 @@ void audio_callback(void*, uint8_t* stream, int length)
     }
     tick();
     mixer_render(stream + filled * bytes_per_sample, n - filled, sixteen);
-    clock.leftover = t - (n - filled);
+    run.leftover = t - (n - filled);
 
 done:
     if (sixteen)
@@ -133,6 +147,19 @@ done:
 
 void set_tick_hook(void (*hook)()) { clock.tick_hook.store(hook, std::memory_order_relaxed); }
 
+int64_t ticks_run() { return run.ticks.load(std::memory_order_acquire); }
+
+int32_t position_at_sample(int64_t sample)
+{
+    const int64_t ticks = run.ticks.load(std::memory_order_acquire);
+    const int32_t t = samples_per_tick();
+    if (ticks == 0 || t <= 0) return replayer::music_position();
+    const int64_t k = std::clamp<int64_t>(sample / t, std::max<int64_t>(0, ticks - tick_log_length + 1), ticks - 1);
+    return run.positions[static_cast<size_t>(k % tick_log_length)].load(std::memory_order_relaxed);
+}
+
+base::StateRegion clock_state_region() { return {"sound clock", base::bytes_of(run)}; }
+
 int32_t ms_per_tick() { return clock.ms_per_tick; }
 
 void audio_reset()
@@ -140,8 +167,10 @@ void audio_reset()
     clock.audio_mode = 0;
     clock.tick_rate = 0;
     clock.ms_per_tick = 0;
-    clock.leftover = 0;
     clock.tick_hook.store(nullptr, std::memory_order_relaxed);
+    run.leftover = 0;
+    run.ticks.store(0, std::memory_order_relaxed);
+    for (std::atomic<int32_t>& p : run.positions) p.store(0, std::memory_order_relaxed);
     drivers_reset();
     mixer_reset();
     replayer::replayer_reset();

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/state_region.h"
+
 namespace audio {
 
 // Mode 1 or 2 with the SDL driver's operations but no device (output reaches only the buffers
@@ -46,6 +48,21 @@ void schedule_start(TickSchedule& schedule, uint32_t period, uint32_t now);
 // Runs timer_tick for every tick due by now and returns the milliseconds until the next one is
 // due (1 at least). Far behind (the machine was suspended), it starts counting again from now.
 uint32_t run_due_ticks(TickSchedule& schedule, uint32_t now);
+
+// The log of the ticks run since the sound's first sample: tick k starts at sample
+// k x samples_per_tick() and its music position holds until the next tick. It keeps the positions
+// of the last tick_log_length ticks (about nine seconds), enough for any frame drawn for a sample
+// already rendered.
+constexpr int32_t tick_log_length = 512;
+int64_t ticks_run();
+
+// The music position in effect at a sample of the sound (counted from its first sample, as the
+// callback renders them): what the tick holding that sample left. For a sample before the oldest
+// logged tick, the oldest; after the newest, the newest; before any tick, music_position().
+int32_t position_at_sample(int64_t sample);
+
+// The leftover and the tick log, for snapshots of a run.
+base::StateRegion clock_state_region();
 
 // Called right after every replayer tick that the callback or the timer runs (for tools that
 // trace the song); nullptr for none. Runs on the thread that ticks.

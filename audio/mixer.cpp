@@ -3,6 +3,8 @@
 #include "audio/mixer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace audio {
@@ -28,6 +30,21 @@ Voice& current() { return state.control_voices[state.current_voice]; }
 }  // namespace
 
 MixerState& mixer_state() { return state; }
+
+base::StateRegion mixer_state_region()
+{
+    // The sample data pointers of every control voice, mix voice and sample slot.
+    static constexpr auto pointers = [] {
+        std::array<uint32_t, 3 * max_voices> offsets{};
+        for (uint32_t i = 0; i < max_voices; ++i) {
+            offsets[i] = offsetof(MixerState, control_voices) + i * sizeof(Voice) + offsetof(Voice, data);
+            offsets[max_voices + i] = offsetof(MixerState, mix_voices) + i * sizeof(Voice) + offsetof(Voice, data);
+            offsets[2 * max_voices + i] = offsetof(MixerState, slots) + i * sizeof(SampleSlot) + offsetof(SampleSlot, data);
+        }
+        return offsets;
+    }();
+    return {"mixer", base::bytes_of(state), pointers};
+}
 
 void mixer_reset() { set_start_state(state); }
 

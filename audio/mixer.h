@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/state_region.h"
+
 namespace audio {
 
 constexpr int32_t max_voices = 32;
@@ -49,6 +51,8 @@ struct MixerState {
 
 // The mixer's state; tests inspect it.
 MixerState& mixer_state();
+// The same, for snapshots of a run.
+base::StateRegion mixer_state_region();
 // Back to the program-start state: zero voices and slots, rate 44100, master 63, 4 voices.
 void mixer_reset();
 

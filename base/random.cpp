@@ -50,4 +50,6 @@ void random_reset() { state = seeded(1); }
 
 void random_seed(uint32_t seed) { state = seeded(seed); }
 
+StateRegion random_state_region() { return {"random", bytes_of(state)}; }
+
 }  // namespace base

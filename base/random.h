@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/state_region.h"
+
 namespace base {
 
 // glibc's additive feedback generator (its default TYPE_3): r[i] = r[i - 3] + r[i - 31] modulo
@@ -33,5 +35,8 @@ void random_reset();
 
 // Starts the sequence from another seed, as srand() does (for tests).
 void random_seed(uint32_t seed);
+
+// Where the sequence stands, for snapshots of a run.
+StateRegion random_state_region();
 
 }  // namespace base

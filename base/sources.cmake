@@ -1,4 +1,5 @@
 list(APPEND MORLAVEX_ENGINE_SOURCES
+    base/lz.cpp
     base/random.cpp
     base/trig.cpp)
 # The double-double arithmetic relies on every product and sum being rounded on its own: no

@@ -34,6 +34,13 @@ void frame_reset()
     video_reset();
 }
 
+void frame_settle()
+{
+    buffers.work.fill(0);
+    buffers.scratch.fill(0);
+    render3d::render3d_settle();
+}
+
 void present_rows(std::span<uint8_t, base::screen_bytes> screen, std::span<const uint8_t> frame)
 {
     std::memcpy(screen.data() + base::screen_frame_offset, frame.data(), base::frame_bytes);

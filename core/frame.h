@@ -28,6 +28,13 @@ std::span<uint8_t> frame_compute(int32_t music_position, int32_t elapsed_ms);
 // afresh, latches -1, buffers and palette cleared.
 void frame_reset();
 
+// Between two frames: puts away what the frame just drawn left that no later frame reads before
+// writing it, the two buffers (every scene window draws the whole frame, and what it keeps in the
+// scratch buffer it rebuilds) and the renderer's depths and working tables. The frames that follow
+// are exactly what they would have been; the engine's state then compresses to a few kilobytes.
+// The frame shown last is gone from the buffers.
+void frame_settle();
+
 // Copies a 320x200 frame into rows 20 to 219 of a 320x240 screen; the other rows are untouched.
 void present_rows(std::span<uint8_t, base::screen_bytes> screen, std::span<const uint8_t> frame);
 

@@ -1,6 +1,8 @@
 // The palette schedule: timed cross-fades between the palettes, started by the music position.
 #include "core/palette_schedule.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "assets/catalog.h"
@@ -56,6 +58,24 @@ struct PaletteScheduleState {
 PaletteScheduleState state;
 
 }  // namespace
+
+base::StateRegion palette_schedule_state_region()
+{
+    // Each fade's two palettes, in the working copy (a fade extends its cue, so offsetof does not
+    // apply: the offsets are taken from the record itself).
+    static const auto pointers = [] {
+        std::array<uint32_t, 2 * (palette_fade_count + 1)> offsets{};
+        const auto offset_of = [](const void* field) {
+            return static_cast<uint32_t>(static_cast<const std::byte*>(field) - reinterpret_cast<const std::byte*>(&state));
+        };
+        for (size_t i = 0; i <= palette_fade_count; ++i) {
+            offsets[2 * i] = offset_of(&state.schedule[i].from);
+            offsets[2 * i + 1] = offset_of(&state.schedule[i].to);
+        }
+        return offsets;
+    }();
+    return {"palette schedule", base::bytes_of(state), pointers};
+}
 
 std::span<PaletteFade, palette_fade_count + 1> palette_schedule() { return state.schedule; }
 

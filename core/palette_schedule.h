@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/cue.h"
+#include "base/state_region.h"
 
 namespace core {
 
@@ -34,6 +35,8 @@ void blend_palettes(std::span<uint8_t, 768> out, const uint8_t* from, const uint
 
 // Makes the working copy of the schedule (every start time -1).
 void palette_schedule_reset();
+// The working copy and the fade palette, for snapshots of a run.
+base::StateRegion palette_schedule_state_region();
 
 // One step per frame: starts the fades whose position has come and uploads the blended palette.
 void palette_step(int32_t music_position, int32_t elapsed_ms);

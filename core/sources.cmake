@@ -10,5 +10,7 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/offline.cpp
     core/palette_schedule.cpp
     core/platform.cpp
+    core/run_state.cpp
+    core/seek.cpp
     core/timeline.cpp
     core/video.cpp)

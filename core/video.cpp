@@ -26,4 +26,6 @@ void set_palette_forward(PaletteForward forward) { state.forward = forward; }
 
 void video_reset() { state.palette.fill(0); }
 
+base::StateRegion palette_state_region() { return {"palette", base::bytes_of(state.palette)}; }
+
 }  // namespace core

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/state_region.h"
+
 namespace core {
 
 using PaletteBytes = std::array<uint8_t, 768>;
@@ -19,5 +21,8 @@ using PaletteForward = void (*)(int32_t first, int32_t count, const uint8_t* rgb
 void set_palette_forward(PaletteForward forward);
 
 void video_reset();
+
+// The palette, for snapshots of a run.
+base::StateRegion palette_state_region();
 
 }  // namespace core

@@ -46,6 +46,8 @@ FixedMatrix& current_matrix() { return state.current_matrix; }
 
 void matrix_identity() { state.current_matrix = identity_matrix; }
 
+base::StateRegion matrix_state_region() { return {"matrix", base::bytes_of(state)}; }
+
 void matrix_translate(float x, float y, float z)
 {
     FixedMatrix& m = state.current_matrix;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/state_region.h"
+
 namespace render3d {
 
 // Row-major: entry (row r, column c) is element 4r + c. Elements 3, 7 and 11 hold the
@@ -16,6 +18,9 @@ FixedMatrix& current_matrix();
 
 // current_matrix = identity (4096 on the diagonal).
 void matrix_identity();
+
+// current_matrix, for snapshots of a run.
+base::StateRegion matrix_state_region();
 
 // Adds (x, y, z) units to the translation column: each element goes through single-precision
 // float, gains the argument times 4096.0f and is truncated back. No product is taken, so the

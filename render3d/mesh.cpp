@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "base/bursts.h"
@@ -14,6 +15,12 @@
 namespace render3d {
 
 RenderState render_state;
+
+base::StateRegion render_state_region()
+{
+    static constexpr uint32_t pointers[] = {offsetof(RenderState, depth_shades)};
+    return {"render", base::bytes_of(render_state), pointers};
+}
 
 namespace {
 
@@ -377,6 +384,15 @@ void zbuffer_clear()
 }
 
 void zbuffer_clear_drawn() { clear_drawn_rows(render_state); }
+
+void render3d_settle()
+{
+    RenderState& st = render_state;
+    zbuffer_clear();
+    st.projected.fill({0, 0, 0});
+    for (auto* table : {&st.span_left_x, &st.span_right_x, &st.span_left_z, &st.span_right_z}) table->fill(0);
+    st.rows = RowPass{};
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/frame.h"
+#include "base/state_region.h"
 #include "render3d/matrix.h"
 
 namespace render3d {
@@ -168,5 +169,14 @@ MeshRow mesh_rows_next(uint8_t* pixels);
 
 // The matrix back to the identity, the ZBuffer cleared and the scratch tables zeroed.
 void render3d_reset();
+
+// Puts away what the last frame left in the renderer that no later frame reads before writing it:
+// the depths it drew (cleared as the next frame would clear them), the projected vertices, the span
+// table and the row pass's working rows. Later frames draw exactly as they would have; the state
+// then holds little but its tables, which a snapshot stores in a few bytes.
+void render3d_settle();
+
+// The renderer's state, for snapshots of a run.
+base::StateRegion render_state_region();
 
 }  // namespace render3d

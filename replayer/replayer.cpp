@@ -1,6 +1,8 @@
 // The module replayer: the tick engine, its effects and the song position.
 #include "replayer/replayer.h"
 
+#include <cstddef>
+
 #include "base/random.h"
 #include "replayer/module.h"
 #include "replayer/period_table.h"
@@ -310,6 +312,13 @@ void later_tick(ChannelState& ch, int32_t n, int32_t e, int32_t p)
 }  // namespace
 
 ReplayerState& replayer_state() { return state; }
+
+base::StateRegion replayer_state_region()
+{
+    static constexpr uint32_t pointers[] = {offsetof(ReplayerState, current_row), offsetof(ReplayerState, vibrato_waveform),
+                                            offsetof(ReplayerState, tremolo_waveform)};
+    return {"replayer", base::bytes_of(state), pointers};
+}
 
 void pt_init()
 {

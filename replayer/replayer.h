@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/state_region.h"
+
 namespace replayer {
 
 struct ChannelState {
@@ -47,6 +49,8 @@ extern const int16_t sine_wave[64];
 extern const int16_t square_wave[64];
 
 ReplayerState& replayer_state();
+// The same, for snapshots of a run.
+base::StateRegion replayer_state_region();
 
 // Loads the module image of size bytes (decoded in place, so loaded once) and resets the
 // replayer; 1 on success, 0 on failure (see module.h for last_error). The position becomes 0.

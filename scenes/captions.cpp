@@ -2,6 +2,7 @@
 #include "scenes/captions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "assets/catalog.h"
@@ -110,6 +111,18 @@ std::span<CaptionCue, caption_cue_count + 1> caption_schedule() { return state.s
 void caption_schedule_reset()
 {
     for (int32_t i = 0; i <= caption_cue_count; ++i) state.schedule[i] = initial_schedule[i];
+    std::memset(state.pad_row, 0, sizeof state.pad_row);
+    std::memset(state.blur_row, 0, sizeof state.blur_row);
+}
+
+std::span<const base::StateRegion> caption_state_regions()
+{
+    static const base::StateRegion regions[] = {
+        {"caption schedule", base::bytes_of(state.schedule)},
+        {"caption row", base::bytes_of(state.pad_row)},
+        {"caption blurred row", base::bytes_of(state.blur_row)},
+    };
+    return regions;
 }
 
 void build_division_table()

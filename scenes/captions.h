@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/cue.h"
+#include "base/state_region.h"
 
 namespace scenes {
 
@@ -27,6 +28,9 @@ constexpr int32_t division_rows = 640;
 // The working copy of the schedule: 51 cues and the terminating entry.
 std::span<CaptionCue, caption_cue_count + 1> caption_schedule();
 void caption_schedule_reset();
+// The schedule and the rows being filtered, for snapshots of a run (the division table is built
+// once).
+std::span<const base::StateRegion> caption_state_regions();
 
 // division_table[d][v] = v / d for d = 1 .. 639, and 255 for d = 0.
 void build_division_table();

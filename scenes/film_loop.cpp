@@ -111,6 +111,12 @@ void scroll_pixels_fast(uint8_t* __restrict out, const uint8_t* __restrict map, 
 
 void film_loop_reset() { state = FilmLoopState{}; }
 
+base::StateRegion film_loop_state_region()
+{
+    static constexpr auto pointers = layer_term_pointers(offsetof(FilmLoopState, terms));
+    return {"film loop", base::bytes_of(state), pointers};
+}
+
 int32_t film_frame_index(int32_t e)
 {
     // A negative clock (never seen in a run) wraps into the loop instead of reading before it.

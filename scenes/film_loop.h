@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <span>
 
+#include "base/state_region.h"
+
 namespace scenes {
 
 void film_loop_frame(std::span<uint8_t> work, int32_t music_position, int32_t elapsed_ms);
 // The scene's per-frame tables back to zero.
 void film_loop_reset();
+// The scene's tables and staged layers, for snapshots of a run.
+base::StateRegion film_loop_state_region();
 
 // The film frame (0 to 28) shown at elapsed_ms.
 int32_t film_frame_index(int32_t elapsed_ms);

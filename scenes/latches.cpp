@@ -11,4 +11,6 @@ Latches& latches() { return state; }
 
 void latches_reset() { state = Latches{}; }
 
+base::StateRegion latches_state_region() { return {"latches", base::bytes_of(state)}; }
+
 }  // namespace scenes

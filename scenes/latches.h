@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/state_region.h"
+
 namespace scenes {
 
 // -1 until a scene's first frame, then that frame's elapsed_ms for the rest of the run. Each
@@ -15,5 +17,7 @@ struct Latches {
 
 Latches& latches();
 void latches_reset();
+// The latches, for snapshots of a run.
+base::StateRegion latches_state_region();
 
 }  // namespace scenes

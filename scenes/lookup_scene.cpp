@@ -30,6 +30,8 @@ BlackoutState& blackout_state() { return state.blackout; }
 
 void lookup_scene_reset() { state = LookupSceneState{}; }
 
+base::StateRegion blackout_state_region() { return {"blackout", base::bytes_of(state.blackout)}; }
+
 bool blackout_check(int32_t position, int32_t base, int32_t elapsed_ms)
 {
     if (position < base) return false;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/frame.h"
+#include "base/state_region.h"
 
 namespace scenes {
 
@@ -33,6 +34,8 @@ bool blackout_check(int32_t position, int32_t base, int32_t elapsed_ms);
 
 // Blackout state to its start values and the sources back to the stored assets.
 void lookup_scene_reset();
+// The blackout state, for snapshots of a run (the sources are set once).
+base::StateRegion blackout_state_region();
 
 constexpr int32_t lookup_pixels = base::frame_bytes;
 constexpr int32_t reveal_ms = 10240;

@@ -56,8 +56,6 @@ void panorama_mask_pass(std::span<uint8_t> work, const uint8_t* mask, int32_t of
 
 PanoramaMaskRuns panorama_mask_runs;
 
-void panorama_reset() { panorama_mask_runs = PanoramaMaskRuns{}; }
-
 bool panorama_mask_prepare(PanoramaMaskRuns& runs, const uint8_t* mask)
 {
     const auto kind_of = [](uint8_t m) -> uint8_t { return m == 0 ? 0 : m == 255 ? 2 : 1; };
@@ -153,6 +151,14 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
 }
 
 }  // namespace
+
+void panorama_reset()
+{
+    panorama_mask_runs = PanoramaMaskRuns{};
+    state = PanoramaState{};
+}
+
+base::StateRegion panorama_state_region() { return {"panorama", base::bytes_of(state)}; }
 
 void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& runs, int32_t offset)
 {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/frame.h"
+#include "base/state_region.h"
 
 namespace scenes {
 
@@ -40,6 +41,8 @@ extern PanoramaMaskRuns panorama_mask_runs;
 // Cuts a 800x200 mask into runs; false (and no runs) when it has more than the table holds.
 bool panorama_mask_prepare(PanoramaMaskRuns& runs, const uint8_t* mask);
 void panorama_reset();
+// The row being built, for snapshots of a run (the mask runs are prepared once).
+base::StateRegion panorama_state_region();
 
 // The mask pass through prepared runs: the same pixels as panorama_mask_pass on runs.mask.
 void panorama_mask_pass_runs(std::span<uint8_t> work, const PanoramaMaskRuns& runs, int32_t offset);

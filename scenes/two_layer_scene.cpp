@@ -194,6 +194,12 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
 
 void two_layer_reset() { state = TwoLayerState{}; }
 
+base::StateRegion two_layer_state_region()
+{
+    static constexpr auto pointers = layer_term_pointers(offsetof(TwoLayerState, terms));
+    return {"two-layer", base::bytes_of(state), pointers};
+}
+
 void two_layer_frame(std::span<uint8_t> work, int32_t music_position, int32_t elapsed_ms)
 {
     if (blackout_check(music_position, 1748, elapsed_ms)) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/state_region.h"
+
 namespace scenes {
 
 // The per-frame animation: texel offsets of the darkening and brightening layers (only their
@@ -22,5 +24,7 @@ void draw_two_layer_map(std::span<uint8_t> work, const uint8_t* map, const uint8
 void two_layer_frame(std::span<uint8_t> work, int32_t music_position, int32_t elapsed_ms);
 // The scene's per-frame tables back to zero.
 void two_layer_reset();
+// The scene's tables and row, for snapshots of a run.
+base::StateRegion two_layer_state_region();
 
 }  // namespace scenes

@@ -11,6 +11,8 @@ namespace shapes {
 
 RasterState raster_state;
 
+base::StateRegion raster_state_region() { return {"raster", base::bytes_of(raster_state)}; }
+
 namespace {
 
 constexpr std::size_t raster_bytes = frame_width * frame_height;

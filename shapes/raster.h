@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/frame.h"
+#include "base/state_region.h"
 #include "shapes/shape.h"
 
 namespace shapes {
@@ -49,6 +50,8 @@ struct RasterState {
     std::array<int32_t, frame_height> row_right{};
 };
 extern RasterState raster_state;
+// The row tables, for snapshots of a run.
+base::StateRegion raster_state_region();
 
 namespace detail {
 // The filler and the line drawer on a target already known to hold 320x200 bytes.

@@ -12,6 +12,8 @@ namespace shapes {
 
 ShapeAnimState shape_anim;
 
+base::StateRegion shape_transform_region() { return {"shape transform", base::bytes_of(shape_anim.transform)}; }
+
 namespace {
 
 using base::wadd;

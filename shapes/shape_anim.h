@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "base/state_region.h"
 #include "shapes/shape.h"
 
 namespace shapes {
@@ -51,6 +52,8 @@ struct ShapeAnimState {
     ShapeTransform transform;
 };
 extern ShapeAnimState shape_anim;
+// The transform of the shape being drawn, for snapshots of a run (the rest is set up once).
+base::StateRegion shape_transform_region();
 
 // Loads the octagon and winged figures from their shape records and builds the arcs, the path and
 // the trail offsets (two random numbers per trail, x first). A figure that does not load is

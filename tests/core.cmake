@@ -10,8 +10,10 @@ morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_palette_schedule.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_engine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_offline.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_seek.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash_demo.cpp)
+target_link_libraries(test_core PRIVATE morlavex_snapshot_data)
 
 add_test(NAME demo_quits_on_sigterm
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/core/sigterm_smoke.sh $<TARGET_FILE:morlavex>)

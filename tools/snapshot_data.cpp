@@ -1,0 +1,19 @@
+// The seek snapshots made at build time and compiled in.
+#include "tools/snapshot_data.h"
+
+extern "C" const std::byte morlavex_snapshots[];
+extern "C" const std::byte morlavex_snapshots_end[];
+
+namespace tools {
+
+const core::SnapshotStore& compiled_snapshots()
+{
+    static const core::SnapshotStore store = [] {
+        core::SnapshotStore s;
+        if (!core::snapshot_store_read({morlavex_snapshots, morlavex_snapshots_end}, s)) s = core::SnapshotStore{};
+        return s;
+    }();
+    return store;
+}
+
+}  // namespace tools

@@ -1,0 +1,15 @@
+// The seek snapshots made at build time (tools/make_snapshots.cpp) and compiled into the demo and
+// the capture tool, so that any seek starts from one at most two seconds before its target.
+#pragma once
+#include <cstddef>
+#include <span>
+
+#include "core/seek.h"
+
+namespace tools {
+
+// The compiled-in store, read once. Empty (no snapshot) if it does not belong to this engine,
+// which cannot happen in one build; seeking then runs from the start.
+const core::SnapshotStore& compiled_snapshots();
+
+}  // namespace tools
