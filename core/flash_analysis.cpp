@@ -215,8 +215,7 @@ void newly_counted(CellFlags& mark, const Tracks& tracks, int32_t now)
 }
 
 // Tries a picture on one kind: the cells' courses after it, the cells it makes count and each
-// cell's count then, kept in the kind's trial.
-// The first picture only starts every course, at its value.
+// cell's count then, kept in the kind's trial. The first picture only starts every course.
 void try_kind(FlashKind& k, std::span<const int32_t, flash_cell_count> values, Thresholds th, int32_t now, bool first,
               bool forget)
 {

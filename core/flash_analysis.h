@@ -53,10 +53,10 @@ constexpr int32_t flash_darker_below = flash_unit / 10 * 8 * flash_cell_pixels; 
 constexpr int32_t flash_red_step = flash_unit / 16 * flash_cell_pixels + 1;          // more than 0.0625
 
 // Cells whose transitions in one direction come within this time of each other change together:
-// three frames at 50 frames a second, four at 60. A flash changes its whole area at once (a fade's
-// brighter and darker cells pass their 0.1 a frame or two apart), while an edge that sweeps across
-// the view in that time covers a strip of a few cells (the panorama's mask, at about 5 pixels a
-// frame, counts as flashing when cells 100 ms apart are taken together).
+// three frames at 50 frames a second, four at 60. A flash changes its whole area at once (in a
+// quick fade the brighter and darker cells pass their 0.1 a little apart), while an edge that
+// sweeps across the view in that time covers a strip of a few cells (the panorama's mask, at about
+// 5 pixels a frame, counts as flashing when cells 100 ms apart are taken together).
 constexpr int32_t flash_together_ms = 60;
 
 // The most transitions a cell remembers within the second (one a frame up to 64 frames a second);
@@ -115,7 +115,8 @@ struct FlashKind {
     std::array<uint8_t, flash_cell_count> counts;
 };
 
-// The analysis of a sequence of pictures; the times never go back between resets.
+// The analysis of a sequence of pictures, in the order shown. A time earlier than the last one's,
+// or a second or more after it, forgets the transitions remembered (the courses go on).
 struct FlashAnalysis {
     FlashKind general;
     FlashKind red;
