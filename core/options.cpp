@@ -9,7 +9,12 @@ namespace core {
 
 const char* const demo_usage_line =
     "Usage: morlavex [--fullscreen | --window] [--scale N] [--from WHERE] [--to WHERE] [--loop] [--mute] "
-    "[--paused] [--av-offset MS] [--in-step] [--help] [--version]";
+    "[--paused] [--reduce-flashing] [--av-offset MS] [--in-step] [--help] [--version]";
+
+const char* const flash_notice =
+    "Photosensitivity warning: the demo flashes, in places more than three times a second, which\n"
+    "may trigger seizures in people with photosensitive epilepsy. --reduce-flashing keeps every\n"
+    "second to at most three flashes.";
 
 namespace {
 
@@ -58,6 +63,8 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
             o.paused = true;
         } else if (arg == "--in-step") {
             o.in_step = true;
+        } else if (arg == "--reduce-flashing") {
+            o.reduce_flashing = true;
         } else if (arg == "--scale") {
             if (!whole_number<int32_t>(arg, value, 1, 8, o.scale, error)) return OptionsResult::usage_error;
         } else if (arg == "--av-offset") {
@@ -80,7 +87,7 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
 std::string demo_help_text()
 {
     std::string text = std::string(demo_usage_line) + "\n\n" +
-                       "Plays the Morlavex demo in a window, with its music.\n\n"
+                       "Plays the Morlavex demo in a window, with its music.\n\n" + flash_notice + "\n\n"
                        "  --fullscreen    start in full screen\n"
                        "  --window        start in a window (the default)\n"
                        "  --scale N       window size as N times 320x240 (default: the largest that fits\n"
@@ -93,6 +100,10 @@ std::string demo_help_text()
                        "  --loop          start again from the beginning (or from --from) at the end\n"
                        "  --mute          open no sound device; the music's clock runs on the system's\n"
                        "  --paused        start paused on the first frame\n"
+                       "  --reduce-flashing\n"
+                       "                  at most three flashes in any second: where a second would hold\n"
+                       "                  more, blackouts become a short dimming and sudden brightness is\n"
+                       "                  held back a few frames\n"
                        "  --av-offset MS  how much later than SDL is handed it the sound is heard, -1000\n"
                        "                  to 1000 (default " +
                        std::to_string(default_av_offset_ms) +

@@ -23,6 +23,7 @@ struct DemoOptions {
     bool loop = false;   // start again (from `from`, or the start) instead of ending
     bool mute = false;   // no sound device: the music's clock runs on the clock of the system
     bool paused = false; // the first frame stays on the screen until Space
+    bool reduce_flashing = false;  // frames shown through the flash guard (core/flash_guard.h)
     int32_t av_offset_ms = default_av_offset_ms;  // the sound arrives this much later than handed over
 #ifdef MORLAVEX_HANDHELD
     bool in_step = false;  // frames drawn for the sample heard (--in-step), not where the mixer is
@@ -37,6 +38,9 @@ enum class OptionsResult { run, help, version, usage_error };
 OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions& options, std::string& error);
 
 extern const char* const demo_usage_line;
+
+// The photosensitivity warning, as --help and the documentation give it.
+extern const char* const flash_notice;
 
 // The --help text: the usage line, every option, the scene names and the keys.
 std::string demo_help_text();

@@ -2,6 +2,8 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/args.cpp
     core/controls.cpp
     core/engine.cpp
+    core/flash_analysis.cpp
+    core/flash_guard.cpp
     core/frame.cpp
     core/loop.cpp
     core/options.cpp

@@ -17,7 +17,9 @@
 #include <fstream>
 
 #include "base/frame.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
+#include "tools/flash_report.h"
 #include "tools/png_writer.h"
 #include "core/video.h"
 
@@ -30,7 +32,8 @@ namespace fs = std::filesystem;
 const cli::Tool tool{
     "morlavex-capture",
     "Usage: morlavex-capture --out DIR [--fps N] [--from POS] [--to POS] [--scale N] [--video FILE] "
-    "[--crf N] [--preset NAME] [--no-frames] [--force] [--seconds S]",
+    "[--crf N] [--preset NAME] [--no-frames] [--force] [--seconds S] [--flash-report FILE.tsv] "
+    "[--reduce-flashing]",
     "Runs the demo with exact clocks and writes DIR/frame_NNNNN.png, DIR/audio.wav and\n"
     "DIR/frames.tsv (frame, elapsed_ms, music_position).\n"
     "  --out DIR       where to write (created with its parents)\n"
@@ -46,6 +49,10 @@ const cli::Tool tool{
     "  --no-frames     compute every frame but write no PNG\n"
     "  --force         replace the frames an earlier capture left in DIR\n"
     "  --seconds S     also end after the frame at S seconds\n"
+    "  --flash-report FILE.tsv  also write, for every second captured, the most\n"
+    "                           general and red flashes in any one-second period\n"
+    "                           ending in it, and the worst second\n"
+    "  --reduce-flashing  the reduced-flash mode: no second holds more than 3 flashes\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"};
 
@@ -93,14 +100,14 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
     while (args.next()) {
         if (args.is("-h") || args.is("--help")) return ParseResult::help;
         if (args.is("--version")) return ParseResult::version;
-        if (args.is("--no-frames") || args.is("--force")) {
+        if (args.is("--no-frames") || args.is("--force") || args.is("--reduce-flashing")) {
             if (!args.no_value(error)) return ParseResult::usage_error;
-            (args.is("--force") ? o.force : o.no_frames) = true;
+            (args.is("--force") ? o.force : args.is("--no-frames") ? o.no_frames : o.reduce_flashing) = true;
             continue;
         }
         const std::string option(args.name());
-        static constexpr std::array valued{"--out", "--fps",   "--from",   "--to",     "--scale",
-                                           "--video", "--crf", "--preset", "--seconds"};
+        static constexpr std::array valued{"--out", "--fps",   "--from",   "--to",      "--scale",
+                                           "--video", "--crf", "--preset", "--seconds", "--flash-report"};
         if (std::find(valued.begin(), valued.end(), option) == valued.end()) {
             error = args.is_option() ? "unknown option " + option : "unexpected argument " + option;
             return ParseResult::usage_error;
@@ -133,6 +140,10 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
                              "medium, slow, slower, veryslow, placebo";
         } else if (option == "--seconds") {
             ok = cli::whole_number(option, value, 1, 1000000, o.seconds, error);
+        } else if (option == "--flash-report") {
+            ok = !value.empty();
+            if (!ok) error = "--flash-report needs a file";
+            o.flash_report = value;
         }
         if (!ok) return ParseResult::usage_error;
     }
@@ -536,6 +547,10 @@ struct Run {
     PipedProgram encoder;
     std::string error;
 
+    // flashes
+    std::unique_ptr<FlashReport> flashes;  // with --flash-report
+    cli::OutputFile flash_file;
+
     // progress
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point shown{};
@@ -644,10 +659,9 @@ struct Run {
     }
 
     // The PNG first, then the frame's line: frames.tsv lists only frames that are on disk.
-    void write_frame(std::span<const uint8_t> frame_pixels)
+    void write_frame(std::span<const uint8_t> frame_pixels, const core::PaletteBytes& palette)
     {
         core::present_rows(screen, frame_pixels);
-        const core::PaletteBytes& palette = core::screen_palette();
         if (!o.no_frames) write_png(palette);
         if (!o.video.empty() && error.empty()) write_video_frame(palette);
         if (!error.empty()) return;
@@ -679,10 +693,19 @@ struct Run {
     // One frame: drawn, then written from --from on; true when the run ends after it.
     bool step()
     {
-        const std::span<const uint8_t> pixels = core::offline_next_frame(engine);
+        std::span<const uint8_t> pixels = core::offline_next_frame(engine);
+        const core::PaletteBytes* palette = &core::screen_palette();
+        // The reduced-flash mode sees every frame from the start, so that a capture from --from
+        // shows what a whole one shows there.
+        if (o.reduce_flashing) {
+            const core::ShownFrame shown = core::flash_guard(pixels, *palette, engine.position, engine.elapsed_ms);
+            pixels = shown.pixels;
+            palette = shown.palette;
+        }
         if (!writing && engine.position >= o.from) start_writing();
         if (writing && error.empty())
-            write_frame(pixels);
+            write_frame(pixels, *palette);
+        if (flashes) flashes->add(pixels, *palette, engine.elapsed_ms, writing && last_frame == engine.frame);
         else if (!writing)
             drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
         const bool time_up = o.seconds > 0 && engine.elapsed_ms >= static_cast<int64_t>(o.seconds) * 1000;
@@ -704,6 +727,27 @@ struct Run {
         if (!wav.finish(message)) fail(message);
         tsv.truncate(tsv_whole);
         if (!tsv.commit(message)) fail(message);
+    }
+
+    // --flash-report: the file opened (under its temporary name) before the first frame, so that
+    // a path that cannot be written fails at once.
+    bool open_flash_report(std::string& message)
+    {
+        flashes = std::make_unique<FlashReport>();
+        return flash_file.open(o.flash_report, cli::OutputFile::atomic, message);
+    }
+
+    // The report describes a finished capture only; any other run leaves no report.
+    void finish_flash_report(bool complete)
+    {
+        if (!complete || written() <= 0) {
+            flash_file.discard();
+            return;
+        }
+        const std::string text = flash_report_text(flashes->seconds());
+        std::string message;
+        if (!flash_file.write(text.data(), text.size()) || !flash_file.commit(message))
+            fail(message.empty() ? flash_file.error() : message);
     }
 
     // Encodes what the encoder was given and muxes it with audio.wav into the video, renamed
@@ -750,6 +794,13 @@ int report(const Run& r)
                  static_cast<long long>(r.written()), r.first_position, r.last_position,
                  static_cast<double>(r.wav.samples()) / sample_rate, o.out.c_str());
     if (!o.video.empty()) std::fprintf(stderr, "morlavex-capture: video in %s\n", o.video.c_str());
+    if (o.reduce_flashing)
+        std::fprintf(stderr, "morlavex-capture: reduced flashing: %lld of the %lld frames computed were eased\n",
+                     static_cast<long long>(core::flash_guard_eased_frames()),
+                     static_cast<long long>(r.engine.frame + 1));
+    if (r.flashes)
+        std::fprintf(stderr, "morlavex-capture: flashes in %s: %s\n", o.flash_report.c_str(),
+                     flash_summary(r.flashes->seconds()).c_str());
     return cli::exit_ok;
 }
 
@@ -761,17 +812,20 @@ int run(const Options& o)
     if (!prepare_directory(o, error)) return cli::failure(tool, error);
     Run r(o);
     if (!o.video.empty() && !check_video(o, r.video, error)) return cli::failure(tool, error);
+    if (!o.flash_report.empty() && !r.open_flash_report(error)) return cli::failure(tool, error);
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error instead
     cli::catch_interrupts();
 
     if (r.open_files()) {
         core::offline_start(r.engine);
+        core::flash_guard_reset();
         while (!r.step()) {
         }
     }
     const bool complete = r.error.empty() && !cli::interrupted();
     r.finish_files(complete);
     if (!o.video.empty()) r.finish_video(complete && r.error.empty());
+    if (r.flashes) r.finish_flash_report(complete && r.error.empty());
     return report(r);
 }
 

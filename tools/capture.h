@@ -42,6 +42,8 @@ struct Options {
     bool no_frames = false;
     bool force = false;         // replace the frames of an earlier capture
     int32_t seconds = -1;       // > 0: also end after the frame at or past this many seconds
+    std::string flash_report;   // empty: no flash report
+    bool reduce_flashing = false;  // frames through the flash guard
 };
 
 enum class ParseResult { run, help, version, usage_error };

@@ -43,6 +43,7 @@ TEST(DemoOptions, ResultsAndMessages)
         {{"--mute=yes"}, R::usage_error, "--mute takes no value"},
         {{"--av-offset", "2000"}, R::usage_error, "--av-offset 2000: must be a whole number from -1000 to 1000"},
         {{"--av-offset"}, R::usage_error, "--av-offset needs a value"},
+        {{"--reduce-flashing=1"}, R::usage_error, "--reduce-flashing takes no value"},
     };
     for (const Case& c : cases) {
         core::DemoOptions o;
@@ -57,7 +58,7 @@ TEST(DemoOptions, ValuesAndSceneNames)
     core::DemoOptions o;
     std::string error;
     ASSERT_EQ(parse({"--fullscreen", "--scale=2", "--from", "Gallery", "--to", "sequence", "--loop", "--mute",
-                     "--paused", "--av-offset", "-40"},
+                     "--paused", "--av-offset", "-40", "--reduce-flashing"},
                     o, error),
               core::OptionsResult::run)
         << error;
@@ -66,7 +67,7 @@ TEST(DemoOptions, ValuesAndSceneNames)
     ASSERT_EQ(o.from.kind, core::Target::Kind::scene);
     EXPECT_STREQ(o.from.scene->name, "gallery");
     EXPECT_EQ(core::target_end(o.to).position, 2399);  // a scene ends --to at its last position
-    EXPECT_TRUE(o.loop && o.mute && o.paused);
+    EXPECT_TRUE(o.loop && o.mute && o.paused && o.reduce_flashing);
     EXPECT_EQ(o.av_offset_ms, -40);
 
     core::DemoOptions plain;
@@ -76,7 +77,7 @@ TEST(DemoOptions, ValuesAndSceneNames)
     EXPECT_EQ(plain.from.position, 0);
     EXPECT_EQ(core::target_end(plain.to).ms, 170000);
     EXPECT_EQ(plain.av_offset_ms, core::default_av_offset_ms);
-    EXPECT_FALSE(plain.loop || plain.mute || plain.paused);
+    EXPECT_FALSE(plain.loop || plain.mute || plain.paused || plain.reduce_flashing);
 }
 
 TEST(DemoOptions, HelpNamesEveryOptionAndScene)
@@ -84,7 +85,8 @@ TEST(DemoOptions, HelpNamesEveryOptionAndScene)
     const std::string help = core::demo_help_text();
     for (const char* word : {"--fullscreen", "--window", "--scale", "--from", "--to", "--loop", "--mute", "--paused",
                              "--av-offset", "--version", "opening", "gallery", "closing", "Space", "Left", "F11",
-                             "F12", "Shift+Left", "0 to 9", "Home", "[ / ]"})
+                             "F12", "Shift+Left", "0 to 9", "Home", "[ / ]", "--reduce-flashing",
+                             "Photosensitivity warning"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

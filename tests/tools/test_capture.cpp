@@ -63,7 +63,7 @@ TEST(CaptureArgs, EveryOptionIsRead)
     std::string error;
     ASSERT_EQ(parse({"--out=x/y", "--fps", "25", "--from", "300", "--to=1299", "--scale", "3",
                      "--video", "v.mp4", "--no-frames", "--seconds", "12", "--crf", "23", "--preset=slow",
-                     "--force"},
+                     "--force", "--flash-report", "f.tsv", "--reduce-flashing"},
                     o, error),
               capture::ParseResult::run)
         << error;
@@ -78,6 +78,8 @@ TEST(CaptureArgs, EveryOptionIsRead)
     EXPECT_EQ(o.crf, 23);
     EXPECT_EQ(o.preset, "slow");
     EXPECT_TRUE(o.force);
+    EXPECT_EQ(o.flash_report, "f.tsv");
+    EXPECT_TRUE(o.reduce_flashing);
 }
 
 TEST(CaptureArgs, WrongArgumentsAreUsageErrors)
@@ -107,6 +109,9 @@ TEST(CaptureArgs, WrongArgumentsAreUsageErrors)
         {"--out", "d", "--crf", "20"},
         {"--out", "d", "--preset", "quick"},
         {"--out", "d", "--force=yes"},
+        {"--out", "d", "--flash-report"},
+        {"--out", "d", "--flash-report", ""},
+        {"--out", "d", "--reduce-flashing=1"},
     };
     for (const auto& args : cases) {
         capture::Options o;
@@ -348,6 +353,8 @@ TEST(CaptureTool, CommandLineCases)
         {{"--out", dir + "/late", "--from", "2000", "--to", "2100", "--seconds", "1", "--no-frames"}, 1,
          "no frame reached position 2000"},
         {{"--out", dir + "/a/b/c", "--seconds", "1", "--no-frames"}, 0, ""},
+        {{"--out", dir + "/f", "--seconds", "1", "--no-frames", "--flash-report", dir + "/missing/f.tsv"}, 1,
+         "cannot write " + dir + "/missing/f.tsv: No such file or directory"},
         {{"--out", dir + "/earlier", "--seconds", "1", "--fps", "5", "--force"}, 0, ""},
     };
     if (!capture::find_in_path("ffmpeg").empty())
@@ -362,6 +369,54 @@ TEST(CaptureTool, CommandLineCases)
     EXPECT_EQ(names, (std::vector<std::string>{"audio.wav", "frame_00000.png", "frame_00001.png", "frame_00002.png",
                                                "frame_00003.png", "frame_00004.png", "frame_00005.png", "frames.tsv"}));
     EXPECT_GT(read_file(dir + "/earlier/frame_00001.png").size(), 1000u);
+}
+
+// The end of the lookup-map scene (positions 640 to 700: its blackouts and white flash), recorded
+// as it is and in the reduced-flash mode, each with its flash report.
+TEST(CaptureFlashes, ReportAndReducedMode)
+{
+    const std::string tool = tooltest::tool_path("morlavex-capture");
+    const std::string dir = tooltest::fresh_dir("capture-flashes");
+    const auto capture = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--out", dir + "/" + name, "--from", "640", "--to", "700",
+                                      "--flash-report", dir + "/" + name + ".tsv"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const tooltest::Result r = tooltest::run(tool, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::ifstream in(dir + "/" + name + ".tsv");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return std::make_pair(r.err, lines);
+    };
+    const auto [plain_err, plain] = capture("plain", {});
+    const auto [reduced_err, reduced] = capture("reduced", {"--reduce-flashing"});
+
+    // Frames 2353 to 2492 (47.06 to 49.84 s): seconds 47 to 49, then the closing comment. As in the
+    // whole demo, the blackouts put more than three flashes into these seconds; reduced, none.
+    const std::vector<std::string> seconds{"47", "48", "49"};
+    for (const auto* lines : {&plain, &reduced}) {
+        ASSERT_EQ(lines->size(), 5u);
+        EXPECT_EQ((*lines)[0], "second\tgeneral\tred\tover");
+        for (size_t i = 0; i < seconds.size(); ++i) EXPECT_EQ((*lines)[i + 1].substr(0, 3), seconds[i] + "\t");
+        EXPECT_EQ((*lines)[4].substr(0, 15), "# worst second ");
+    }
+    for (size_t i : {2, 3}) EXPECT_EQ(plain[i].back(), '1') << plain[i];
+    EXPECT_NE(plain_err.find("flashes in " + dir + "/plain.tsv: worst second 4"), std::string::npos) << plain_err;
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(reduced[i].back(), '0') << reduced[i];
+    EXPECT_NE(reduced_err.find("0 of 3 seconds over 3"), std::string::npos) << reduced_err;
+    EXPECT_NE(reduced_err.find("frames computed were eased"), std::string::npos) << reduced_err;
+
+    // The reduced mode changes pictures only: the same frames at the same times, the same sound.
+    EXPECT_EQ(read_file(dir + "/plain/frames.tsv"), read_file(dir + "/reduced/frames.tsv"));
+    EXPECT_EQ(read_file(dir + "/plain/audio.wav"), read_file(dir + "/reduced/audio.wav"));
+    int32_t changed = 0;
+    for (int32_t k = 2353; k <= 2492; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%05d.png", k);
+        changed += read_file(dir + "/plain" + name) != read_file(dir + "/reduced" + name);
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 140 / 2);
 }
 
 }  // namespace
