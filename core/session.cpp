@@ -6,6 +6,7 @@
 
 #include "audio/audio_mode.h"
 #include "base/frame.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/timeline.h"
 #include "replayer/replayer.h"
@@ -24,7 +25,17 @@ struct Target {
     int64_t frame = -1;
 };
 
-void present(Session& s, std::span<const uint8_t> frame) { s.host.present(s.host.context, frame, screen_palette()); }
+// Shows a frame computed for a position and time: as it is, or in the reduced-flash mode as the
+// flash guard lets it be shown.
+void present(Session& s, std::span<const uint8_t> frame, int32_t position, int32_t ms)
+{
+    if (!s.settings.reduce_flashing) {
+        s.host.present(s.host.context, frame, screen_palette());
+        return;
+    }
+    const ShownFrame shown = flash_guard(frame, screen_palette(), position, ms);
+    s.host.present(s.host.context, shown.pixels, *shown.palette);
+}
 
 void hold_sound(Session& s, bool held)
 {
@@ -61,7 +72,8 @@ void seek_now(Session& s, int64_t frame, int64_t now_ms)
     s.paused_at_ms = now_ms;
     s.ended = false;
     s.pending_frame = -1;
-    present(s, pixels);
+    flash_guard_reset();  // a seek is a cut: the guard starts afresh from its frame
+    present(s, pixels, run.position, run.elapsed_ms);
     if (!s.paused) hold_sound(s, false);
 }
 
@@ -182,6 +194,7 @@ void after_frame(Session& s, int64_t now_ms)
 
 void session_start(Session& s, int64_t now_ms)
 {
+    flash_guard_reset();
     s.started = true;
     s.ended = false;
     s.paused = s.settings.paused;
@@ -264,7 +277,7 @@ bool session_frame(Session& s, int64_t now_ms, int64_t heard_sample)
         if (s.settings.drive == SoundDrive::pumped) session_pump(s, sample + s.settings.lead_samples);
         position = replayer::music_position();
     }
-    present(s, frame_compute(position, ms).first(base::frame_bytes));
+    present(s, frame_compute(position, ms).first(base::frame_bytes), position, ms);
     s.shown_sample = sample;
     s.shown_position = position;
     s.shown_ms = ms;

@@ -58,6 +58,7 @@ struct SessionSettings {
     bool paused = false;            // start paused
     int32_t av_offset_ms = 0;       // the sound arrives this much later than it is handed over
     int32_t lead_samples = 4096;    // pumped sound: how far ahead of what is heard it is rendered
+    bool reduce_flashing = false;   // frames shown through the flash guard
 };
 
 // How long the on-screen display stays after a key.

@@ -312,6 +312,7 @@ int demo_main(const DemoOptions& options)
     s.settings.loop = options.loop;
     s.settings.paused = options.paused;
     s.settings.in_step = options.in_step;
+    s.settings.reduce_flashing = options.reduce_flashing;
     s.settings.from_frame = target_start_frame(store, options.from);
     scene_starts(d, store);
 
