@@ -29,7 +29,7 @@ struct ClockState {
 // each frame for the position of the sample being heard, a little behind the newest tick.
 struct RunState {
     int32_t leftover = 0;
-    std::atomic<int64_t> ticks{0};
+    std::atomic<uint32_t> ticks{0};  // a run has far fewer than 2^32 ticks
     std::array<std::atomic<int32_t>, tick_log_length> positions{};
 };
 
@@ -39,7 +39,7 @@ RunState run;
 void tick()
 {
     replayer::pt_tick();
-    const int64_t k = run.ticks.load(std::memory_order_relaxed);
+    const uint32_t k = run.ticks.load(std::memory_order_relaxed);
     run.positions[static_cast<size_t>(k % tick_log_length)].store(replayer::music_position(), std::memory_order_relaxed);
     run.ticks.store(k + 1, std::memory_order_release);
     if (void (*hook)() = clock.tick_hook.load(std::memory_order_relaxed)) hook();

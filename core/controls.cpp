@@ -27,12 +27,17 @@ void apply_button(ControlState& c, int32_t button)
     }
 }
 
-void on_button_down(ControlState& c, int32_t button)
+void controls_write(const ControlState& c)
 {
-    apply_button(c, button);
     if (!c.hardware_mixer || !mixer_write_volume(c.mixer_left, c.mixer_right))
         audio::set_output_gain((c.mixer_left + c.mixer_right) / 2);
     set_cpu_clock(c.cpu_mhz);
+}
+
+void on_button_down(ControlState& c, int32_t button)
+{
+    apply_button(c, button);
+    controls_write(c);
 }
 
 void controls_init(ControlState& c)

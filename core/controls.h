@@ -22,8 +22,11 @@ constexpr int32_t button_volume_down = 17;
 // The button's effect on the control values alone (caps and floors included).
 void apply_button(ControlState& controls, int32_t button);
 
-// A button-down event: the effect, then the volume written and the clock set,
-// whatever the button. Without a hardware mixer the volume goes to the software gain.
+// The volume written and the clock set, as after every button: without a hardware mixer the
+// volume goes to the software gain.
+void controls_write(const ControlState& controls);
+
+// A button-down event: the effect, then the volume written and the clock set, whatever the button.
 void on_button_down(ControlState& controls, int32_t button);
 
 // Start-up: the volume as the mixer reports it, or the software gain's full scale.

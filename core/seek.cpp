@@ -135,13 +135,14 @@ bool snapshot_store_read(std::span<const std::byte> in, SnapshotStore& store)
     s.offsets.assign(offsets.begin(), offsets.end());
     s.data.assign(in.begin(), in.end());
     s.complete = header.complete != 0;
+    s.positions_complete = s.complete;
     store = std::move(s);
     return true;
 }
 
-bool snapshot_pass_extend(SnapshotPass& pass, SnapshotStore& store, int64_t until_frame, int64_t budget_frames,
-                          bool swap)
+bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budget_frames, bool swap)
 {
+    SnapshotStore& store = pass.store;
     if (store.complete) return true;
     const size_t size = run_state_size();
     if (swap) {
@@ -154,7 +155,9 @@ bool snapshot_pass_extend(SnapshotPass& pass, SnapshotStore& store, int64_t unti
         pass.run = OfflineRun{};
         pass.run.fps = seek_fps;
         offline_start(pass.run);
-        store = SnapshotStore{};
+        store.data.clear();
+        store.offsets = {0};
+        store.complete = false;
         ok = snapshot_take(pass.run, store, error);
         pass.started = true;
     } else {
@@ -162,9 +165,11 @@ bool snapshot_pass_extend(SnapshotPass& pass, SnapshotStore& store, int64_t unti
     }
     for (int64_t drawn = 0; ok && drawn < budget_frames && pass.run.frame < until_frame; ++drawn) {
         offline_next_frame(pass.run);
-        store.positions.push_back(static_cast<int16_t>(std::clamp(pass.run.position, -32768, 32767)));
+        if (pass.run.frame >= store.frames())
+            store.positions.push_back(static_cast<int16_t>(std::clamp(pass.run.position, -32768, 32767)));
         if (offline_finished(pass.run)) {
             store.complete = true;
+            store.positions_complete = true;
             break;
         }
         if ((pass.run.frame + 1) % snapshot_interval == 0) {
@@ -182,19 +187,19 @@ int64_t frame_at_position(const SnapshotStore& store, int32_t position)
 {
     for (size_t k = 0; k < store.positions.size(); ++k)
         if (store.positions[k] >= position) return static_cast<int64_t>(k);
-    return store.complete ? store.frames() - 1 : -1;
+    return store.positions_complete ? store.frames() - 1 : -1;
 }
 
 int64_t frame_at_ms(const SnapshotStore& store, int64_t ms)
 {
     const int64_t k = std::max<int64_t>(0, ms) / (1000 / seek_fps);
     if (k < store.frames()) return k;
-    return store.complete ? store.frames() - 1 : -1;
+    return store.positions_complete ? store.frames() - 1 : -1;
 }
 
 std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run)
 {
-    if (store.complete) frame = std::min(frame, store.frames() - 1);
+    if (store.positions_complete) frame = std::min(frame, store.frames() - 1);
     frame = std::max<int64_t>(frame, 0);
     const size_t i = std::min(static_cast<size_t>(frame / snapshot_interval), store.count() - 1);
     snapshot_restore(store, i, run);

@@ -20,18 +20,25 @@ namespace core {
 constexpr int32_t snapshot_interval = 100;  // frames of the 50 fps run: two seconds
 
 struct SnapshotStore {
-    // The position of every frame of the 50 fps run the pass has drawn, in order.
+    // The position of every frame of the 50 fps run, in order: those the pass has drawn, or all of
+    // them from the start where they are compiled in (the page).
     std::vector<int16_t> positions;
+    bool positions_complete = false;  // every frame's, the last one above 2999
     // Snapshot i is data[offsets[i] .. offsets[i + 1]) (compressed).
     std::vector<std::byte> data;
     std::vector<size_t> offsets{0};
-    // The pass reached the demo's end: positions holds its every frame, the last one above 2999.
+    // Every snapshot is taken: the pass reached the demo's end.
     bool complete = false;
 
     size_t count() const { return offsets.size() - 1; }
     std::span<const std::byte> snapshot(size_t i) const { return {data.data() + offsets[i], offsets[i + 1] - offsets[i]}; }
-    // The demo's frames at 50 per second: known once the store is complete.
+    // The frames known, all of the demo's once positions_complete.
     int64_t frames() const { return static_cast<int64_t>(positions.size()); }
+    // Whether a seek to the frame can be made now: the snapshot it starts from is taken.
+    bool reaches(int64_t frame) const
+    {
+        return complete || (frame >= 0 && static_cast<size_t>(frame / snapshot_interval) < count());
+    }
 };
 
 // Takes a snapshot of the engine and of a 50 fps offline run that has drawn frames 0 .. run.frame
@@ -49,7 +56,9 @@ bool snapshot_store_read(std::span<const std::byte> bytes, SnapshotStore& store)
 
 // The pass that builds a store: a 50 fps offline run of its own. While it is not running, its
 // engine state waits in `parked`, and the engine holds whatever the host runs (the demo shown).
+// The store may be given every frame's position beforehand (where they are compiled in).
 struct SnapshotPass {
+    SnapshotStore store;  // what it has made so far
     OfflineRun run;
     bool started = false;
     std::vector<std::byte> parked;  // the pass's run state while the engine runs something else
@@ -61,18 +70,17 @@ struct SnapshotPass {
 // `swap` is true the host's run state is put aside first and back afterwards, so that the host's
 // own run (the demo being shown) goes on unchanged; without it the engine is left as the pass has
 // it. Returns false only when a snapshot could not be taken.
-bool snapshot_pass_extend(SnapshotPass& pass, SnapshotStore& store, int64_t until_frame, int64_t budget_frames,
-                          bool swap);
+bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budget_frames, bool swap);
 
 // The frame of the 50 fps run a target stands for: the first frame at or above a music position,
-// and for a time the frame on screen then (frame k shows from k x 20 ms). -1 while the store does
-// not reach it yet.
+// and for a time the frame on screen then (frame k shows from k x 20 ms), the last frame for
+// anything later. -1 while the positions known do not reach it yet.
 int64_t frame_at_position(const SnapshotStore& store, int32_t position);
 int64_t frame_at_ms(const SnapshotStore& store, int64_t ms);
 
 // A seek: run put at frame `frame` of the 50 fps run (the demo's last frame at most), by restoring
 // the nearest snapshot before it and drawing the frames from there; returns that frame. The
-// store must reach the frame (the pass has drawn it) or be complete.
+// store must reach the frame (store.reaches).
 std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run);
 
 }  // namespace core

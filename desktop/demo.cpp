@@ -1,24 +1,27 @@
-// The demo program: start-up with a window and sound, the main loop, shutdown.
+// The demo program: the window and its sound around one viewing session, then shutdown.
 #include "desktop/demo.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "audio/audio_mode.h"
-#include "desktop/sdl_audio.h"
-#include "base/frame.h"
+#include "audio/output_gain.h"
 #include "core/engine.h"
-#include "core/loop.h"
-#include "core/offline.h"
+#include "core/output_clock.h"
 #include "core/platform.h"
-#include "desktop/sdl_host.h"
+#include "core/session.h"
 #include "core/timeline.h"
-#include "core/video.h"
-#include "replayer/replayer.h"
+#include "desktop/sdl_audio.h"
+#include "desktop/sdl_host.h"
+#include "tools/snapshot_data.h"
 
 namespace desktop {
 
@@ -31,13 +34,30 @@ constexpr int32_t paced_fps = 60;
 // A loop that presents more frames a second than any display refreshes is not paced by one.
 constexpr int32_t unpaced_frames_per_second = 250;
 
+using steady = std::chrono::steady_clock;
+
+// SIGINT and SIGTERM end the demo after the frame being drawn, with the status a shell gives a
+// program the signal ended (128 + its number), as the tools do.
+std::atomic<int> caught_signal{0};
+extern "C" void on_signal(int number) { caught_signal.store(number); }
+
+void catch_signals()
+{
+    // SDL would turn them into a window close, which ends with status 0.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+}
+
+int64_t now_us() { return std::chrono::duration_cast<std::chrono::microseconds>(steady::now().time_since_epoch()).count(); }
+
 bool has_value(const char* name)
 {
     const char* v = std::getenv(name);
     return v && *v;
 }
 
-bool display_available()
+bool display_named()
 {
 #ifdef MORLAVEX_HANDHELD
     return true;  // the handheld's SDL draws to its framebuffer
@@ -46,23 +66,17 @@ bool display_available()
 #endif
 }
 
-void clear_surface(SDL_Surface* surface)
-{
-    if (SDL_LockSurface(surface) != 0) return;
-    uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) std::memset(pixels + y * surface->pitch, 0, surface->w);
-    SDL_UnlockSurface(surface);
-}
-
 // Frames no faster than the display can show them: without vertical sync (or when the driver
 // ignores it, seen as more frames a second than a display refreshes) the loop sleeps until the
-// next frame is due. The handheld draws back to back.
+// next frame is due. The handheld draws back to back. Also estimates how long a frame takes to
+// reach the screen: one refresh.
 struct Pacer {
-    using clock = std::chrono::steady_clock;
     bool limit = false;
-    clock::time_point next_due{};
-    clock::time_point second_start = clock::now();
+    steady::time_point next_due{};
+    steady::time_point second_start = steady::now();
     int32_t frames_this_second = 0;
+    int64_t last_us = 0;
+    int64_t refresh_us = 1000000 / paced_fps;
 
     explicit Pacer(bool display_paces)
     {
@@ -75,7 +89,7 @@ struct Pacer {
 
     void before_frame()
     {
-        const clock::time_point now = clock::now();
+        const steady::time_point now = steady::now();
         if (!limit) {
 #ifndef MORLAVEX_HANDHELD
             ++frames_this_second;
@@ -91,212 +105,253 @@ struct Pacer {
         // A late frame does not pile up a debt of frames to draw at once.
         next_due = std::max(next_due, now) + std::chrono::microseconds(1000000 / paced_fps);
     }
+
+    // After a frame was shown: the time between frames, smoothed, is the refresh (5 to 50 ms).
+    void after_frame()
+    {
+        const int64_t t = now_us();
+        if (last_us != 0) {
+            const int64_t interval = std::clamp<int64_t>(t - last_us, 5000, 50000);
+            refresh_us += (interval - refresh_us) / 8;
+        }
+        last_us = t;
+    }
 };
 
-// The window and everything the loop keeps between frames.
+// The window, its sound and the session between them.
 struct Desktop {
     const DemoOptions& options;
-    SDL_Surface* surface = nullptr;
-    ControlState controls;
-    DesktopRequests requests;
-    uint32_t loop_start_ticks = 0;
-    int32_t position = 0;          // of the frame shown last
-    std::span<const uint8_t> shown;  // the frame shown last
-    bool paused = false;
-    uint32_t paused_at = 0;
+    Screen screen;
+    Session session;
+    bool sound = false;           // a device plays the sound (else nobody hears it)
+    OutputClock clock;
+    int64_t wall_sample = 0;      // without sound: the sample heard at wall_at_us, running on since
+    int64_t wall_at_us = 0;
+    bool wall_held = false;
+    std::vector<int32_t> scene_starts_ms;
     Pacer pacer{false};
 
     explicit Desktop(const DemoOptions& o) : options(o) {}
 };
 
-bool open_window(void* context)
+// --- the session's host operations ----------------------------------------------------------
+
+void present(void* context, std::span<const uint8_t> frame, const PaletteBytes& palette)
 {
     Desktop& d = *static_cast<Desktop*>(context);
+    keep_frame(d.screen, frame, palette);
+}
+
+int64_t heard_now(const Desktop& d, int64_t at_us)
+{
+    if (d.sound) return heard_sample(d.clock, device_report(), at_us);
+    return d.wall_held ? d.wall_sample : core::wall_sample(offline_sample_rate, d.wall_sample, d.wall_at_us, at_us);
+}
+
+void sound_hold(void* context, bool held)
+{
+    Desktop& d = *static_cast<Desktop*>(context);
+    if (d.sound) {
+        music_hold(held);
+        return;
+    }
+    if (held == d.wall_held) return;
+    const int64_t t = now_us();
+    if (held) d.wall_sample = heard_now(d, t);
+    d.wall_at_us = t;
+    d.wall_held = held;
+}
+
+void sound_restart(void* context, int64_t first, std::span<const int16_t> staged)
+{
+    Desktop& d = *static_cast<Desktop*>(context);
+    d.clock.start = first;
+    d.wall_sample = first;
+    d.wall_at_us = now_us();
+    if (d.sound) restart_output(first, {reinterpret_cast<const uint8_t*>(staged.data()), staged.size_bytes()});
+}
+
+// As after every button on the handheld: the volume written, the clock set.
+void controls_changed(void*, const ControlState& c) { controls_write(c); }
+
+void host_action(void* context, Action action)
+{
+    Desktop& d = *static_cast<Desktop*>(context);
+    if (action == Action::fullscreen) toggle_fullscreen(d.screen);
+    if (action == Action::screenshot) save_screenshot(d.screen);
+}
+
+// --- start-up ---------------------------------------------------------------------------------
+
+bool open_window(Desktop& d)
+{
     apply_desktop_video_defaults();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "morlavex: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (display_missing()) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "morlavex: cannot open the display %s\n", display && *display ? display : "");
+        SDL_Quit();
         return false;
     }
     if (SDL_NumJoysticks() > 0) SDL_JoystickOpen(0);
     apply_window_scale(d.options.scale);
-    const Uint32 fullscreen = d.options.screen == ScreenMode::fullscreen ? SDL_FULLSCREEN : 0;
-    d.surface = SDL_SetVideoMode(base::screen_width, base::screen_height, 8, SDL_HWSURFACE | SDL_HWPALETTE | fullscreen);
-    if (!d.surface) {
-        std::fprintf(stderr, "morlavex: cannot set the 320x240 8-bit video mode: %s\n", SDL_GetError());
+    d.screen.surface = open_screen(d.options.screen == ScreenMode::fullscreen);
+    if (!d.screen.surface) {
+        std::fprintf(stderr, "morlavex: cannot set the 320x240 video mode: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
-    attach_screen_surface(d.surface);
-    // Cleared twice, flipped once in between: the black rows above and below the frame are
-    // never written again.
-    clear_surface(d.surface);
-    SDL_Flip(d.surface);
-    clear_surface(d.surface);
+    // The border rows are black from here on; frames go to rows 20 to 219.
+    show_screen(d.screen);
+    show_screen(d.screen);
     SDL_WM_SetCaption("Morlavex", nullptr);
     SDL_ShowCursor(0);
+    SDL_EnableUNICODE(1);
     return true;
 }
 
-void init_controls(void*, ControlState& controls) { controls_init(controls); }
-
-// Mode 2 (SDL at 44100 Hz) handed to the selection directly, so nothing is written to standard
-// output; --mute asks for mode 0, the null driver on a timer.
-void select_audio(void* context) { select_mode(static_cast<Desktop*>(context)->options.mute ? 0 : 2); }
-
-void start_clock(void*) { music_start(tick_rate); }
-
-void sleep_a_millisecond(void*) { SDL_Delay(1); }
-
-uint32_t sdl_ticks(void*) { return SDL_GetTicks(); }
-
-// The loop's clock: milliseconds since the loop's start, which pauses and seeks move.
-uint32_t loop_ticks(void* context) { return SDL_GetTicks() - static_cast<Desktop*>(context)->loop_start_ticks; }
-
-void drain(void* context, ControlState& controls)
+// The sound device, unless the viewer asked for none; without one the demo plays on silently.
+bool open_sound(Desktop& d)
 {
-    drain_sdl_events(controls, static_cast<Desktop*>(context)->requests);
-}
-
-int32_t music_position(void* context)
-{
-    Desktop& d = *static_cast<Desktop*>(context);
-    d.position = replayer::music_position();
-    return d.position;
-}
-
-void present(void* context, std::span<const uint8_t> frame)
-{
-    Desktop& d = *static_cast<Desktop*>(context);
-    d.shown = frame;
-    present_to_surface(d.surface, frame);
-}
-
-// Runs the engine from the start with exact clocks to the first frame at or above `target` (the
-// frame a capture of the whole demo has there), shows it, and hands the clocks over: the device
-// plays on from that frame's sample, the loop's clock counts on from its elapsed_ms. The music
-// starts again unless the run is paused.
-void seek(Desktop& d, int32_t target)
-{
-    music_hold(true);
-    set_palette_forward(nullptr);  // the palettes of the frames run through are never shown
-    OfflineRun run;
-    const std::span<const uint8_t> frame = offline_seek(run, target, d.controls);
-    if (d.options.mute) {
-        audio::set_audio_mode(0);
-    } else {
-        const std::span<const int16_t> rest = offline_rest_of_buffer(run);
-        stage_output({reinterpret_cast<const uint8_t*>(rest.data()), rest.size_bytes()});
-    }
-    attach_screen_surface(d.surface);
-    const PaletteBytes palette = screen_palette();
-    upload_palette(0, 256, palette.data());
-    d.position = run.position;
-    present(&d, frame);
-    d.loop_start_ticks = SDL_GetTicks() - static_cast<uint32_t>(run.elapsed_ms);
-    if (d.paused)
-        d.paused_at = SDL_GetTicks();
-    else
-        music_start(tick_rate);
-}
-
-void set_paused(Desktop& d, bool paused)
-{
-    if (paused == d.paused) return;
-    d.paused = paused;
-    if (paused) {
-        music_hold(true);
-        d.paused_at = SDL_GetTicks();
-    } else {
-        // The clock did not run while paused.
-        d.loop_start_ticks += SDL_GetTicks() - d.paused_at;
-        music_start(tick_rate);
-    }
-}
-
-// Acts on what the keys asked for; true when a new frame was shown (a jump).
-bool handle_requests(Desktop& d)
-{
-    const DesktopRequests r = d.requests;
-    d.requests = DesktopRequests{};
-    if (r.pause_toggles % 2 != 0) set_paused(d, !d.paused);
-    if (r.jump != 0) {
-        const int32_t target = neighbour_window(d.position, r.jump);
-        if (target >= 0) {
-            seek(d, target);
-            return true;
-        }
-    }
-    if (r.redraw && !d.shown.empty()) present_to_surface(d.surface, d.shown);
-    return false;
-}
-
-bool frame_due(void* context)
-{
-    Desktop& d = *static_cast<Desktop*>(context);
-    if (handle_requests(d)) return false;
-    if (d.paused) {
-        SDL_Delay(10);
+    if (d.options.mute) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "morlavex: no sound (%s); playing without it\n", SDL_GetError());
         return false;
     }
-    d.pacer.before_frame();
+    if (!select_mode(2)) {
+        std::fprintf(stderr, "morlavex: no sound (the device does not open: %s); playing without it\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
     return true;
 }
 
-bool after_frame(void* context, int32_t position, bool demo_ends)
+// Start-up as the handheld does it: the engine, the controls, the sound (its device, or the
+// sound rendered for nobody), the module. Then either the clock runs live from the first row
+// (`live`: the plain run with sound), or the device stays paused while the first row is rendered
+// here, for the session to seek from.
+bool start_up(Desktop& d, bool live)
 {
-    Desktop& d = *static_cast<Desktop*>(context);
-    if (!demo_ends && position <= d.options.to) return false;
-    if (d.controls.quit_requests != 0 || !d.options.loop) return true;
-    seek(d, d.options.from >= 0 ? d.options.from : 0);
-    return false;
+    struct Context {
+        Desktop& d;
+        bool live;
+    } c{d, live};
+    const StartupHost host{
+        .context = &c,
+        .open_devices = [](void*) { return true; },  // the window is open already
+        .init_controls = [](void*, ControlState& controls) { controls_init(controls); },
+        .select_audio =
+            [](void* p) {
+                Context& c = *static_cast<Context*>(p);
+                c.d.sound = open_sound(c.d);
+                if (!c.d.sound) audio::select_mode_offline(2);
+                c.live = c.live && c.d.sound;  // without a device nothing runs the clock live
+            },
+        .start_clock =
+            [](void* p) {
+                if (static_cast<Context*>(p)->live)
+                    music_start(tick_rate);
+                else
+                    audio::set_tick_rate(tick_rate);
+            },
+        .wait =
+            [](void* p) {
+                if (static_cast<Context*>(p)->live) {
+                    SDL_Delay(1);
+                } else {
+                    int16_t block[offline_buffer_samples];
+                    audio::audio_callback(nullptr, reinterpret_cast<uint8_t*>(block), sizeof block);
+                }
+            },
+        .ticks = [](void*) -> uint32_t { return SDL_GetTicks(); },
+    };
+    uint32_t loop_start = 0;
+    return engine_start(host, d.session.controls, loop_start);
+}
+
+void scene_starts(Desktop& d, const SnapshotStore& store)
+{
+    for (const SceneWindowInfo& w : scene_windows()) {
+        const int64_t k = frame_at_position(store, w.range.first);
+        if (k > 0) d.scene_starts_ms.push_back(static_cast<int32_t>(k * (1000 / seek_fps)));
+    }
 }
 
 }  // namespace
 
 int demo_main(const DemoOptions& options)
 {
-    if (!display_available()) {
+    if (!display_named()) {
         std::fprintf(stderr,
                      "morlavex: no display (DISPLAY and WAYLAND_DISPLAY are unset, and no SDL_VIDEODRIVER is "
-                     "chosen); ./run.sh records the demo to a video instead\n");
+                     "chosen); morlavex-capture records the demo to files instead\n");
         return 1;
     }
+    catch_signals();
     Desktop d(options);
-    const LoopIo io{
+    if (!open_window(d)) return 1;
+
+    const SnapshotStore& store = tools::compiled_snapshots();
+    Session& s = d.session;
+    s.store = &store;
+    s.host = SessionHost{
         .context = &d,
-        .drain_events = drain,
-        .ticks = loop_ticks,
-        .music_position = music_position,
         .present = present,
-        .frame_due = frame_due,
-        .after_frame = after_frame,
+        .sound_hold = sound_hold,
+        .sound_restart = sound_restart,
+        .sound_play = nullptr,  // without a device the sound rendered ahead is heard by nobody
+        .controls_changed = controls_changed,
+        .host_action = host_action,
     };
+    const TargetEnd end = target_end(options.to);
+    s.settings.to_position = end.position;
+    s.settings.to_ms = end.ms;
+    s.settings.loop = options.loop;
+    s.settings.paused = options.paused;
+    s.settings.in_step = options.in_step;
+    s.settings.reduce_flashing = options.reduce_flashing;
+    s.settings.from_frame = target_start_frame(store, options.from);
+    scene_starts(d, store);
 
-    if (options.from < 0 && !options.paused) {
-        // The plain run: start-up as the handheld does it, the clocks live from the first row.
-        const StartupHost host{
-            .context = &d,
-            .open_devices = open_window,
-            .init_controls = init_controls,
-            .select_audio = select_audio,
-            .start_clock = start_clock,
-            .wait = sleep_a_millisecond,
-            .ticks = sdl_ticks,
-        };
-        if (!engine_start(host, d.controls, d.loop_start_ticks)) return 1;
+    // The plain run with sound starts live, as the handheld does; everything else (a start
+    // elsewhere, paused, or without sound) seeks to its first frame.
+    if (!start_up(d, s.settings.from_frame < 0 && !options.paused)) return 1;
+    if (d.sound) {
+        s.settings.drive = SoundDrive::device;
+        s.settings.av_offset_ms = options.av_offset_ms;
     } else {
-        // A run from a given frame: the devices, then the engine run exactly to that frame.
-        if (!open_window(&d)) return 1;
-        controls_init(d.controls);
-        select_audio(&d);
-        d.paused = options.paused;
-        seek(d, options.from >= 0 ? options.from : 0);
+        // Nobody hears the sound, but it is rendered all the same on the system's clock, so that
+        // the music and the picture run exactly as with sound.
+        s.settings.drive = SoundDrive::pumped;
+        s.settings.av_offset_ms = 0;
+        d.wall_at_us = now_us();
     }
-    d.pacer = Pacer(vsync_requested());
-    run_main_loop(d.controls, 0, io);
+    d.clock.start = 0;
+    session_start(s, SDL_GetTicks());
 
-    attach_screen_surface(nullptr);
+    d.pacer = Pacer(vsync_requested());
+    for (;;) {
+        if (caught_signal.load() != 0 && s.controls.quit_requests == 0) session_press(s, Action::quit);
+        drain_sdl_events(s);
+        d.pacer.before_frame();
+        // The frame reaches the screen at the next refresh: it is drawn for the sample heard then.
+        const int64_t heard = heard_now(d, now_us() + d.pacer.refresh_us);
+        const bool goes_on = session_frame(s, SDL_GetTicks(), heard);
+        const SessionView view = session_view(s, SDL_GetTicks());
+        d.screen.display = view.display;
+        if (view.display) osd_draw(d.screen.top, d.screen.bottom, view, d.scene_starts_ms);
+        show_screen(d.screen);
+        d.pacer.after_frame();
+        if (!goes_on) break;
+        // Paused, the screen is shown again only for the display; no need to spin.
+        if (s.paused && !vsync_requested()) SDL_Delay(15);
+    }
+
     SDL_Quit();
+    if (const int number = caught_signal.load(); number != 0) return 128 + number;
     exec_menu();
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -31,12 +33,35 @@ struct SdlOutputState {
     std::mutex timer_lock;
     bool timer_held = false;
     TickSchedule schedule;
+    // The device report, written by the audio thread under a sequence count (odd while it
+    // writes), read by the main thread each frame.
+    std::atomic<uint32_t> report_sequence{0};
+    std::atomic<int64_t> handed{0};
+    std::atomic<int64_t> taken_at_us{0};
+    std::atomic<bool> taken{false};
 };
 SdlOutputState state;
 
+int64_t now_us()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void report_taken(int samples)
+{
+    const uint32_t sequence = state.report_sequence.load(std::memory_order_relaxed);
+    state.report_sequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    state.handed.store(state.handed.load(std::memory_order_relaxed) + samples, std::memory_order_relaxed);
+    state.taken_at_us.store(now_us(), std::memory_order_relaxed);
+    state.taken.store(true, std::memory_order_relaxed);
+    state.report_sequence.store(sequence + 2, std::memory_order_release);
+}
+
 void sdl_close_output() { SDL_CloseAudio(); }
 
-void audio_callback_sdl(void* user, Uint8* stream, int length)
+void fill(void* user, Uint8* stream, int length)
 {
     if (state.staged_at == state.staged_end || length > static_cast<int>(state.staged.size())) {
         audio_callback(user, stream, length);
@@ -56,14 +81,36 @@ void audio_callback_sdl(void* user, Uint8* stream, int length)
     }
 }
 
+void audio_callback_sdl(void* user, Uint8* stream, int length)
+{
+    fill(user, stream, length);
+    report_taken(length / (audio_mode() == 2 ? 2 : 1));
+}
+
 }  // namespace
 
-void stage_output(std::span<const uint8_t> bytes)
+void restart_output(int64_t first, std::span<const uint8_t> staged)
 {
-    const size_t n = std::min(bytes.size(), state.staged.size());
-    std::memcpy(state.staged.data(), bytes.data(), n);
+    const size_t n = std::min(staged.size(), state.staged.size());
+    std::memcpy(state.staged.data(), staged.data(), n);
     state.staged_at = 0;
     state.staged_end = static_cast<int32_t>(n);
+    // The callback is not running (the music is held): the report starts again from `first`.
+    state.handed.store(first, std::memory_order_relaxed);
+    state.taken.store(false, std::memory_order_relaxed);
+}
+
+core::DeviceReport device_report()
+{
+    core::DeviceReport r;
+    for (;;) {
+        const uint32_t before = state.report_sequence.load(std::memory_order_acquire);
+        r.handed = state.handed.load(std::memory_order_relaxed);
+        r.at_us = state.taken_at_us.load(std::memory_order_relaxed);
+        r.taken = state.taken.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1) == 0 && state.report_sequence.load(std::memory_order_relaxed) == before) return r;
+    }
 }
 
 int32_t sdl_driver_open(int32_t rate)
@@ -161,10 +208,17 @@ void music_start(int32_t tick_rate)
 void music_hold(bool held)
 {
     if (audio_mode() != 0) {
-        SDL_PauseAudio(held ? 1 : 0);
-        // The callback runs under the device lock: once it is taken, no callback is running.
-        SDL_LockAudio();
-        SDL_UnlockAudio();
+        if (held) {
+            SDL_PauseAudio(1);
+            // The callback runs under the device lock: once it is taken, no callback is running.
+            SDL_LockAudio();
+            SDL_UnlockAudio();
+        } else {
+            // What the device held before the pause plays out first: until it takes a buffer
+            // again, the report says nothing new.
+            state.taken.store(false, std::memory_order_relaxed);
+            SDL_PauseAudio(0);
+        }
         return;
     }
     std::lock_guard<std::mutex> hold(state.timer_lock);

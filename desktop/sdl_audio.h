@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/output_clock.h"
+
 namespace desktop {
 
 // Opens the SDL audio device (paused) at rate: signed 16-bit mono at 44100 and above, unsigned
@@ -28,11 +30,16 @@ void music_start(int32_t tick_rate);
 
 // Stops (true) or restarts (false) what runs the replayer: the SDL device's callbacks in modes 1
 // and 2, the timer in mode 0. Once it returns true, nothing runs the replayer or the mixer until
-// the restart, so the main thread may change them (seeking); a restart resumes from where they are.
+// the restart, so the main thread may change them (seeking); a restart resumes from where they are,
+// and the device report waits for the device to take its next buffer.
 void music_hold(bool held);
 
-// Bytes the SDL device plays before anything the callback renders next: the rest of a buffer
-// rendered before a seek. Only while the music is held.
-void stage_output(std::span<const uint8_t> bytes);
+// After a seek, while the music is held: the device plays `staged` (the rest of a buffer rendered
+// before the seek) before anything the callback renders next, and counts the samples it is handed
+// from `first` on (the sound's numbering of the first staged sample).
+void restart_output(int64_t first, std::span<const uint8_t> staged);
+
+// What the device has been handed and when it last took a buffer (any thread).
+core::DeviceReport device_report();
 
 }  // namespace desktop

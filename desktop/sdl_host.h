@@ -1,15 +1,19 @@
-// The desktop and handheld window: SDL set-up, events, presentation and screenshots.
+// The desktop and handheld window: SDL set-up, the keys, presentation with the on-screen display,
+// full screen and screenshots.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
-#include "core/controls.h"
+#include "base/frame.h"
+#include "core/session.h"
+#include "core/video.h"
+#include "desktop/osd.h"
 
 struct SDL_Surface;
 
 namespace desktop {
-
-using core::ControlState;
 
 // Settings of SDL's compatibility layer that a desktop user expects, unless already set:
 // nearest-neighbour scaling and presentation synchronised to the display.
@@ -27,29 +31,44 @@ int32_t fitting_scale(int32_t width, int32_t height);
 // driver is not SDL's dummy one.
 bool vsync_requested();
 
-// What the desktop's keys ask of the loop besides the buttons.
-struct DesktopRequests {
-    int32_t pause_toggles = 0;  // Space
-    int32_t jump = 0;           // Left -1, Right +1 (summed)
-    bool redraw = false;        // the window changed (full screen toggled): show the frame again
+// Whether SDL fell back to drawing nowhere (its dummy or offscreen driver) although nobody asked
+// for that in SDL_VIDEODRIVER: the display named in DISPLAY could not be opened.
+bool display_missing();
+
+// The name a key has in the browser (KeyboardEvent.key), which the session's key table uses:
+// `unicode` is the character typed when it is a printable one, else the key's SDL symbol decides.
+// Empty for a key without a name there.
+std::string key_name(int32_t sdl_key, uint16_t unicode);
+
+// The window's screen: the frame shown with its palette, and the display in the border rows.
+struct Screen {
+    SDL_Surface* surface = nullptr;
+    std::array<uint8_t, base::screen_bytes> indexed{};  // rows 20 to 219: the frame; the rest 0
+    core::PaletteBytes palette{};
+    std::array<uint8_t, osd_bytes> top{};                // the display's bands, grey levels
+    std::array<uint8_t, osd_bytes> bottom{};
+    bool display = false;                                // the bands are shown
 };
 
-// The SDL event drain: joystick buttons as the handheld numbers them, the keyboard mapped
-// onto the same buttons, window close and signals as a quit, F11/Alt+Enter fullscreen,
-// F12 screenshot; Space, Left and Right into the requests.
-void drain_sdl_events(ControlState& controls, DesktopRequests& requests);
+// Sets the 320x240 video mode: 8 bits with the hardware palette on the handheld, else 32 bits
+// (the palette applied here, so that the display can have colours of its own).
+SDL_Surface* open_screen(bool fullscreen);
 
-// Copies the frame to rows 20 to 219 of the screen surface and flips.
-void present_to_surface(SDL_Surface* surface, std::span<const uint8_t> frame);
+// Keeps the frame and its palette for the screen (shown by show_screen).
+void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::PaletteBytes& palette);
 
-// The surface that presentation, screenshots and palette uploads go to; null detaches it.
-void attach_screen_surface(SDL_Surface* surface);
-SDL_Surface* screen_surface();
+// Shows the screen as it stands (after the display changed, or the window did).
+void show_screen(Screen& screen);
 
-// Maps a key to the button it stands for, or -1.
-int32_t key_to_button(int32_t sdl_key);
+// Writes the screen as shown (without the display) to the next free morlavex-NNNN.png.
+void save_screenshot(const Screen& screen);
 
-// Writes the screen as shown to the next free morlavex-NNNN.png.
-void save_screenshot(SDL_Surface* surface);
+// Full screen on or off; true when SDL did it.
+bool toggle_fullscreen(Screen& screen);
+
+// The SDL event drain: joystick buttons as the handheld numbers them go to the session as
+// buttons, keys as the session's actions (by their browser names), window close and signals as a
+// quit. Alt+Enter toggles full screen like F11.
+void drain_sdl_events(core::Session& session);
 
 }  // namespace desktop

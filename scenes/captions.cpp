@@ -290,6 +290,15 @@ void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t 
     draw_caption(frame, {assets::caption_strips, assets::caption_strips_size}, caption, x, y, radius);
 }
 
+CaptionLines captions_started()
+{
+    CaptionLines started;
+    for (const CaptionCue* cue = state.schedule; cue->duration_ms != 0; ++cue)
+        if (cue->start_ms >= 0)
+            started.lines[static_cast<size_t>(started.count++)] = {cue->caption, cue->start_ms, cue->start_ms + cue->duration_ms};
+    return started;
+}
+
 void caption_step(std::span<uint8_t> frame, int32_t music_position, int32_t elapsed_ms)
 {
     for (CaptionCue* cue = state.schedule; cue->duration_ms != 0; ++cue) {

@@ -1,5 +1,6 @@
 // Caption overlays: scheduled strips of lettering that blur in and out.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -56,5 +57,19 @@ void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t 
 
 // Draws every running caption cue into the presented frame.
 void caption_step(std::span<uint8_t> frame, int32_t music_position, int32_t elapsed_ms);
+
+// A caption cue that has started in this run, as text: its strip (the words are
+// assets::caption_texts[strip]) and the elapsed_ms it runs from and until.
+struct CaptionLine {
+    int32_t strip;
+    int32_t start_ms;
+    int32_t end_ms;
+};
+// The cues of the working schedule that have started, in schedule order: `count` of `lines`.
+struct CaptionLines {
+    std::array<CaptionLine, caption_cue_count> lines;
+    int32_t count = 0;
+};
+CaptionLines captions_started();
 
 }  // namespace scenes

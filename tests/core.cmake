@@ -1,4 +1,5 @@
-# tests: core (platform, controls, main loop, timeline, palette schedule, start-up, offline run)
+# tests: core (platform, controls, main loop, timeline, palette schedule, start-up, offline run,
+# flash analysis and the reduced-flash mode)
 morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_platform.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_controls.cpp
@@ -9,8 +10,8 @@ morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_palette_schedule.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_engine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_offline.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_seek.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_seek.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_session.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash_demo.cpp)
 target_link_libraries(test_core PRIVATE morlavex_snapshot_data)
-
-add_test(NAME demo_quits_on_sigterm
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/core/sigterm_smoke.sh $<TARGET_FILE:morlavex>)

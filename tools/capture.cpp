@@ -16,10 +16,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assets/caption_texts.h"
 #include "base/frame.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
-#include "tools/png_writer.h"
+#include "core/seek.h"
 #include "core/video.h"
+#include "scenes/captions.h"
+#include "tools/flash_report.h"
+#include "tools/png_writer.h"
+#include "tools/snapshot_data.h"
 
 extern char** environ;
 
@@ -29,23 +35,34 @@ namespace fs = std::filesystem;
 
 const cli::Tool tool{
     "morlavex-capture",
-    "Usage: morlavex-capture --out DIR [--fps N] [--from POS] [--to POS] [--scale N] [--video FILE] "
-    "[--crf N] [--preset NAME] [--no-frames] [--force] [--seconds S]",
+    "Usage: morlavex-capture --out DIR [--fps N] [--from WHERE] [--to WHERE] [--scale N] [--video FILE] "
+    "[--crf N] [--preset NAME] [--no-frames] [--force] [--seconds S] [--captions FILE.vtt] "
+    "[--flash-report FILE.tsv] [--reduce-flashing]",
     "Runs the demo with exact clocks and writes DIR/frame_NNNNN.png, DIR/audio.wav and\n"
     "DIR/frames.tsv (frame, elapsed_ms, music_position).\n"
     "  --out DIR       where to write (created with its parents)\n"
     "  --fps N         frames per second, frame k drawn at k*1000/N ms (1 to 1000, default 50)\n"
-    "  --from POS      write only from the first frame at or above this position\n"
-    "  --to POS        end after the first frame above this position (default 2999)\n"
+    "  --from WHERE    write from there: a time (the frame on screen then: 1:23, 1:23.5,\n"
+    "                  83.5 or 83s), a music position (a bare number: the first frame at or\n"
+    "                  above it) or a scene's name (its first frame). At 50 frames a second\n"
+    "                  the run starts from the compiled-in snapshot nearest before it\n"
+    "  --to WHERE      end after the first frame past it (a scene: past its end; default the\n"
+    "                  demo's end)\n"
     "  --scale N       scale frames up N times, nearest neighbour (1 to 16, default 1)\n"
     "  --video FILE    also write a video with sound through ffmpeg: .mkv (H.264, FLAC),\n"
-    "                  .mp4/.m4v/.mov (H.264, AAC), .webm (VP9, Opus)\n"
+    "                  .mp4/.m4v/.mov (H.264, AAC), .webm (VP9, Opus); chapters named\n"
+    "                  after the scenes\n"
     "  --crf N         the video's quality, lower is better: H.264 0 to 51 (default 18),\n"
     "                  VP9 0 to 63 (default 30)\n"
     "  --preset NAME   encoder speed, ultrafast .. placebo (default veryfast)\n"
     "  --no-frames     compute every frame but write no PNG\n"
     "  --force         replace the frames an earlier capture left in DIR\n"
-    "  --seconds S     also end after the frame at S seconds\n"
+    "  --seconds S     also end after the frame S seconds after the first written (decimals)\n"
+    "  --captions FILE.vtt  also write the captions' words with their times as WebVTT\n"
+    "  --flash-report FILE.tsv  also write, for every second captured, the most\n"
+    "                           general and red flashes in any one-second period\n"
+    "                           ending in it, and the worst second\n"
+    "  --reduce-flashing  the reduced-flash mode: no second holds more than 3 flashes\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"};
 
@@ -93,14 +110,15 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
     while (args.next()) {
         if (args.is("-h") || args.is("--help")) return ParseResult::help;
         if (args.is("--version")) return ParseResult::version;
-        if (args.is("--no-frames") || args.is("--force")) {
+        if (args.is("--no-frames") || args.is("--force") || args.is("--reduce-flashing")) {
             if (!args.no_value(error)) return ParseResult::usage_error;
-            (args.is("--force") ? o.force : o.no_frames) = true;
+            (args.is("--force") ? o.force : args.is("--no-frames") ? o.no_frames : o.reduce_flashing) = true;
             continue;
         }
         const std::string option(args.name());
-        static constexpr std::array valued{"--out", "--fps",   "--from",   "--to",     "--scale",
-                                           "--video", "--crf", "--preset", "--seconds"};
+        static constexpr std::array valued{"--out",    "--fps",     "--from",         "--to",
+                                           "--scale",  "--video",   "--crf",          "--preset",
+                                           "--seconds", "--captions", "--flash-report"};
         if (std::find(valued.begin(), valued.end(), option) == valued.end()) {
             error = args.is_option() ? "unknown option " + option : "unexpected argument " + option;
             return ParseResult::usage_error;
@@ -118,10 +136,10 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
             if (!ok) error = "--video " + value + ": must end in .mkv, .mp4, .m4v, .mov or .webm";
         } else if (option == "--fps") {
             ok = cli::whole_number(option, value, 1, 1000, o.fps, error);
-        } else if (option == "--from") {
-            ok = cli::whole_number(option, value, INT32_MIN, INT32_MAX, o.from, error);
-        } else if (option == "--to") {
-            ok = cli::whole_number(option, value, INT32_MIN, INT32_MAX, o.to, error);
+        } else if (option == "--from" || option == "--to") {
+            std::string why;
+            ok = core::parse_target(value, option == "--from" ? o.from : o.to, why);
+            if (!ok) error = option + " " + value + ": " + why;
         } else if (option == "--scale") {
             ok = cli::whole_number(option, value, 1, 16, o.scale, error);
         } else if (option == "--crf") {
@@ -132,7 +150,15 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
             if (!ok) error = "--preset " + value + ": must be one of ultrafast, superfast, veryfast, faster, fast, "
                              "medium, slow, slower, veryslow, placebo";
         } else if (option == "--seconds") {
-            ok = cli::whole_number(option, value, 1, 1000000, o.seconds, error);
+            ok = cli::decimal_number(option, value, 0.001, 1000000, o.seconds, error);
+        } else if (option == "--captions") {
+            ok = !value.empty();
+            if (!ok) error = "--captions needs a file";
+            o.captions = value;
+        } else if (option == "--flash-report") {
+            ok = !value.empty();
+            if (!ok) error = "--flash-report needs a file";
+            o.flash_report = value;
         }
         if (!ok) return ParseResult::usage_error;
     }
@@ -140,8 +166,11 @@ ParseResult parse_args(int argc, char** argv, Options& o, std::string& error)
         error = "--out DIR is required";
         return ParseResult::usage_error;
     }
-    if (o.from > o.to) {
-        error = "--from " + std::to_string(o.from) + ": above --to " + std::to_string(o.to);
+    using K = core::Target::Kind;
+    const bool positions = o.from.kind == K::position && o.to.kind == K::position;
+    if ((positions && o.from.position > o.to.position) ||
+        (o.from.kind == K::time && o.to.kind == K::time && o.from.ms > o.to.ms)) {
+        error = "--from " + core::target_text(o.from) + ": after --to " + core::target_text(o.to);
         return ParseResult::usage_error;
     }
     if (o.crf >= 0) {
@@ -188,11 +217,11 @@ std::vector<std::string> ffmpeg_encode_args(const std::string& ffmpeg, const Vid
 
 std::vector<std::string> ffmpeg_mux_args(const std::string& ffmpeg, const VideoFormat& format,
                                          const std::string& video_only, const std::string& wav,
-                                         const std::string& out)
+                                         const std::string& out, const std::string& chapters)
 {
-    std::vector<std::string> args{ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-y",   "-i",  video_only, "-i",
-                                  wav,    "-map",         "0:v",      "-map",     "1:a",  "-c:v", "copy",    "-c:a",
-                                  format.audio_codec};
+    std::vector<std::string> args{ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-y", "-i", video_only, "-i", wav};
+    if (!chapters.empty()) args.insert(args.end(), {"-i", chapters, "-map_metadata", "2", "-map_chapters", "2"});
+    args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", format.audio_codec});
     const std::string codec = format.audio_codec;
     if (codec == "aac") args.insert(args.end(), {"-b:a", "192k"});
     if (codec == "libopus") args.insert(args.end(), {"-b:a", "128k"});
@@ -201,6 +230,55 @@ std::vector<std::string> ffmpeg_mux_args(const std::string& ffmpeg, const VideoF
     args.insert(args.end(), {"-f", format.muxer});
     args.push_back(out);
     return args;
+}
+
+namespace {
+
+// "HH:MM:SS.mmm", as WebVTT writes a time.
+std::string vtt_time(int64_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
+                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                  static_cast<long long>(ms % 1000));
+    return text;
+}
+
+// A value of an ffmpeg metadata file: "=", ";", "#", "\" and line ends escaped.
+std::string metadata_value(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '=' || c == ';' || c == '#' || c == '\\' || c == '\n') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ffmetadata_text(const std::vector<TimedText>& chapters)
+{
+    std::string text = ";FFMETADATA1\n";
+    for (const TimedText& c : chapters)
+        text += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" + std::to_string(c.start_ms) + "\nEND=" + std::to_string(c.end_ms) +
+                "\ntitle=" + metadata_value(c.text) + "\n";
+    return text;
+}
+
+std::string webvtt_text(const std::vector<TimedText>& cues)
+{
+    std::string text = "WEBVTT\n";
+    for (const TimedText& c : cues) {
+        text += '\n';
+        text += vtt_time(c.start_ms);
+        text += " --> ";
+        text += vtt_time(c.end_ms);
+        text += '\n';
+        text += c.text;
+        text += '\n';
+    }
+    return text;
 }
 
 std::string find_in_path(const std::string& name)
@@ -399,11 +477,11 @@ std::string program_output(const std::vector<std::string>& args)
 
 // --- progress ----------------------------------------------------------------------------
 
-std::string progress_text(int32_t position, int32_t to, int32_t elapsed_ms, int32_t seconds,
+std::string progress_text(int32_t position, int32_t to, int32_t elapsed_ms, int64_t end_ms,
                           int64_t frames, double wall_seconds)
 {
     double done = to >= 0 ? static_cast<double>(std::max(position, 0)) / (to + 1.0) : 0.0;
-    if (seconds > 0) done = std::max(done, elapsed_ms / (seconds * 1000.0));
+    if (end_ms > 0) done = std::max(done, elapsed_ms / static_cast<double>(end_ms));
     done = std::clamp(done, 0.0, 1.0);
     constexpr int width = 24;
     int filled = static_cast<int>(done * width);
@@ -529,12 +607,20 @@ struct Run {
     bool writing = false;
     int64_t first_frame = 0, last_frame = -1;  // the frames written
     int32_t first_position = 0, last_position = 0;
+    int32_t first_ms = 0;                      // the first written frame's elapsed_ms
+    const core::TargetEnd end = core::target_end(o.to);
+    std::vector<TimedText> chapters;           // the scenes of the frames written
     cli::OutputFile tsv;
     uint64_t tsv_whole = 0;  // bytes of frames.tsv up to its last whole line
     std::array<uint8_t, base::screen_bytes> screen{};
     std::vector<uint8_t> rgb;
     PipedProgram encoder;
     std::string error;
+
+    // flashes
+    std::unique_ptr<FlashReport> flashes;  // with --flash-report
+    cli::OutputFile flash_file;
+    cli::OutputFile captions_file;         // with --captions
 
     // progress
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -596,11 +682,26 @@ struct Run {
         return true;
     }
 
+    // Whether the frame just drawn is the first to write: the frame on screen at a time, or the
+    // first at or above a position.
+    bool reached_from() const
+    {
+        using K = core::Target::Kind;
+        switch (o.from.kind) {
+        case K::time: return core::frame_elapsed_ms(engine.frame + 1, o.fps) > o.from.ms;
+        case K::position: return engine.position >= o.from.position;
+        case K::scene: return engine.position >= o.from.scene->range.first;
+        case K::none: break;
+        }
+        return true;
+    }
+
     void start_writing()
     {
         writing = true;
         first_frame = engine.frame;
         first_position = engine.position;
+        first_ms = engine.elapsed_ms;
         drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
         if (!wav.append(pending)) fail(wav.error());
         pending.clear();
@@ -644,10 +745,9 @@ struct Run {
     }
 
     // The PNG first, then the frame's line: frames.tsv lists only frames that are on disk.
-    void write_frame(std::span<const uint8_t> frame_pixels)
+    void write_frame(std::span<const uint8_t> frame_pixels, const core::PaletteBytes& palette)
     {
         core::present_rows(screen, frame_pixels);
-        const core::PaletteBytes& palette = core::screen_palette();
         if (!o.no_frames) write_png(palette);
         if (!o.video.empty() && error.empty()) write_video_frame(palette);
         if (!error.empty()) return;
@@ -661,6 +761,10 @@ struct Run {
         tsv_whole = tsv.written();
         last_frame = engine.frame;
         last_position = engine.position;
+        // A chapter for every scene window the frames pass through, named after it.
+        const core::SceneWindowInfo* w = core::window_at(engine.position);
+        const char* scene = w ? w->name : "end";
+        if (chapters.empty() || chapters.back().text != scene) chapters.push_back({engine.elapsed_ms - first_ms, 0, scene});
     }
 
     void show_progress(bool last)
@@ -670,26 +774,63 @@ struct Run {
         if (!last && now - shown < every) return;
         shown = now;
         double wall = std::chrono::duration<double>(now - started).count();
-        std::string text =
-            progress_text(engine.position, o.to, engine.elapsed_ms, o.seconds, engine.frame + 1, wall);
+        std::string text = progress_text(engine.position, end.position, engine.elapsed_ms, end_ms(), engine.frame + 1, wall);
         std::fprintf(stderr, tty ? "\r%s%s" : "%s%s\n", text.c_str(), tty && last ? "\n" : "");
         std::fflush(stderr);
     }
 
+    // A capture at 50 frames a second from --from starts at the compiled-in snapshot nearest
+    // before it instead of drawing every frame from the demo's start: the snapshots are those of
+    // this very run. The last buffer rendered before the snapshot holds the first frame's sound.
+    // (At another rate the frames before are those of another run; the reduced-flash mode and the
+    // flash report look at every frame from the start.)
+    void start_near_from()
+    {
+        const core::SnapshotStore& store = tools::compiled_snapshots();
+        if (o.fps != core::seek_fps || o.reduce_flashing || !o.flash_report.empty() || !store.complete) return;
+        const int64_t frame = core::target_start_frame(store, o.from);
+        // A run whose end comes before its start writes nothing: it is drawn to its end instead.
+        if (frame < core::snapshot_interval || store.positions[static_cast<size_t>(frame)] > end.position ||
+            core::frame_elapsed_ms(frame, o.fps) > end.ms)
+            return;
+        if (!core::snapshot_restore(store, static_cast<size_t>(frame / core::snapshot_interval), engine)) return;
+        pending.assign(engine.block.begin(), engine.block.end());
+        pending_start = (engine.callbacks - 1) * core::offline_buffer_samples;
+        started_at_ms = engine.elapsed_ms + 1000 / o.fps;
+    }
+    int64_t started_at_ms = -1;  // the time of the snapshot the run started from, if it did
+
     // One frame: drawn, then written from --from on; true when the run ends after it.
     bool step()
     {
-        const std::span<const uint8_t> pixels = core::offline_next_frame(engine);
-        if (!writing && engine.position >= o.from) start_writing();
+        std::span<const uint8_t> pixels = core::offline_next_frame(engine);
+        const core::PaletteBytes* palette = &core::screen_palette();
+        // The reduced-flash mode sees every frame from the start, so that a capture from --from
+        // shows what a whole one shows there.
+        if (o.reduce_flashing) {
+            const core::ShownFrame shown = core::flash_guard(pixels, *palette, engine.position, engine.elapsed_ms);
+            pixels = shown.pixels;
+            palette = shown.palette;
+        }
+        if (!writing && reached_from()) start_writing();
         if (writing && error.empty())
-            write_frame(pixels);
+            write_frame(pixels, *palette);
+        if (flashes) flashes->add(pixels, *palette, engine.elapsed_ms, writing && last_frame == engine.frame);
         else if (!writing)
             drop_pending_before(core::sample_at_ms(engine.elapsed_ms));
-        const bool time_up = o.seconds > 0 && engine.elapsed_ms >= static_cast<int64_t>(o.seconds) * 1000;
-        const bool end = core::offline_finished(engine) || engine.position > o.to || time_up ||
-                         !error.empty() || cli::interrupted();
-        show_progress(end);
-        return end;
+        const bool past = engine.position > end.position || engine.elapsed_ms > end.ms ||
+                          (writing && o.seconds > 0 && engine.elapsed_ms >= end_ms());
+        const bool ends = core::offline_finished(engine) || past || !error.empty() || cli::interrupted();
+        show_progress(ends);
+        return ends;
+    }
+
+    // The time limit of --seconds once writing started (from the first frame written), or of a
+    // --to time; -1 for none.
+    int64_t end_ms() const
+    {
+        if (o.seconds > 0 && writing) return first_ms + static_cast<int64_t>(o.seconds * 1000 + 0.5);
+        return end.ms == core::TargetEnd{}.ms ? -1 : end.ms;
     }
 
     // frames.tsv and audio.wav end with the last frame written, whatever stopped the run: the
@@ -706,17 +847,83 @@ struct Run {
         if (!tsv.commit(message)) fail(message);
     }
 
+    // --flash-report: the file opened (under its temporary name) before the first frame, so that
+    // a path that cannot be written fails at once.
+    bool open_flash_report(std::string& message)
+    {
+        flashes = std::make_unique<FlashReport>();
+        return flash_file.open(o.flash_report, cli::OutputFile::atomic, message);
+    }
+
+    // The report describes a finished capture only; any other run leaves no report.
+    void finish_flash_report(bool complete)
+    {
+        if (!complete || written() <= 0) {
+            flash_file.discard();
+            return;
+        }
+        const std::string text = flash_report_text(flashes->seconds());
+        std::string message;
+        if (!flash_file.write(text.data(), text.size()) || !flash_file.commit(message))
+            fail(message.empty() ? flash_file.error() : message);
+    }
+
     // Encodes what the encoder was given and muxes it with audio.wav into the video, renamed
     // into place only once ffmpeg has succeeded.
+    // The recording's length: up to the end of the last frame's time on screen.
+    int64_t recorded_ms() const { return core::frame_elapsed_ms(last_frame + 1, o.fps) - first_ms; }
+
+    // The chapters as an ffmpeg metadata file beside the video; its path, or empty.
+    std::string write_chapters()
+    {
+        if (chapters.empty()) return {};
+        for (size_t i = 0; i < chapters.size(); ++i)
+            chapters[i].end_ms = i + 1 < chapters.size() ? chapters[i + 1].start_ms : recorded_ms();
+        const std::string path = video.video_only + ".chapters.txt";
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        const std::string text = ffmetadata_text(chapters);
+        const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (f && std::fclose(f) != 0) return {};
+        return ok ? path : std::string();
+    }
+
+    // --captions: the file opened (under its temporary name) before the first frame, so that a
+    // path that cannot be written fails at once.
+    bool open_captions(std::string& message) { return captions_file.open(o.captions, cli::OutputFile::atomic, message); }
+
+    // Every caption cue that runs during the frames written, with its times from the first
+    // frame's, cut to the recording.
+    void finish_captions(bool complete)
+    {
+        if (!complete || written() <= 0) {
+            captions_file.discard();
+            return;
+        }
+        std::vector<TimedText> cues;
+        const scenes::CaptionLines started = scenes::captions_started();
+        for (int32_t i = 0; i < started.count; ++i) {
+            const scenes::CaptionLine& c = started.lines[static_cast<size_t>(i)];
+            const int64_t start = std::max<int64_t>(0, c.start_ms - first_ms);
+            const int64_t stop = std::min<int64_t>(recorded_ms(), c.end_ms - first_ms);
+            if (stop > start) cues.push_back({start, stop, assets::caption_texts[c.strip]});
+        }
+        std::sort(cues.begin(), cues.end(), [](const TimedText& a, const TimedText& b) { return a.start_ms < b.start_ms; });
+        const std::string text = webvtt_text(cues);
+        std::string message;
+        if (!captions_file.write(text.data(), text.size()) || !captions_file.commit(message))
+            fail(message.empty() ? captions_file.error() : message);
+    }
+
     void finish_video(bool complete)
     {
         std::error_code ec;
+        const std::string chapter_file = complete && written() > 0 ? write_chapters() : std::string();
         if (!complete || written() == 0) {
             encoder.stop();
         } else if (encoder.finish() != 0) {
             fail("ffmpeg could not encode the frames: " + last_log_line(video.log) + " (its log: " + video.log + ")");
         } else if (run_program(ffmpeg_mux_args(video.ffmpeg, *video.format, video.video_only,
-                                               (dir / "audio.wav").string(), video.partial),
+                                               (dir / "audio.wav").string(), video.partial, chapter_file),
                                video.log) != 0) {
             if (!cli::interrupted())
                 fail("ffmpeg could not write " + o.video + ": " + last_log_line(video.log) + " (its log: " +
@@ -731,6 +938,7 @@ struct Run {
             video.partial.clear();
         }
         fs::remove(video.video_only, ec);
+        if (!chapter_file.empty()) fs::remove(chapter_file, ec);
         if (!video.in_place && !video.partial.empty()) fs::remove(video.partial, ec);
     }
 };
@@ -744,12 +952,21 @@ int report(const Run& r)
         return cli::interrupted_status();
     }
     if (!r.error.empty()) return cli::failure(tool, r.error);
-    if (r.written() <= 0)
-        return cli::failure(tool, "no frame reached position " + std::to_string(o.from) + " before the end");
+    if (r.written() <= 0) return cli::failure(tool, "no frame reached " + core::target_text(o.from) + " before the end");
     std::fprintf(stderr, "morlavex-capture: %lld frames (positions %d to %d), %.2f s of audio in %s\n",
                  static_cast<long long>(r.written()), r.first_position, r.last_position,
                  static_cast<double>(r.wav.samples()) / sample_rate, o.out.c_str());
     if (!o.video.empty()) std::fprintf(stderr, "morlavex-capture: video in %s\n", o.video.c_str());
+    if (r.started_at_ms >= 0)
+        std::fprintf(stderr, "morlavex-capture: started from the snapshot at %s, not from the demo's start\n",
+                     core::target_text({core::Target::Kind::time, r.started_at_ms}).c_str());
+    if (o.reduce_flashing)
+        std::fprintf(stderr, "morlavex-capture: reduced flashing: %lld of the %lld frames computed were eased\n",
+                     static_cast<long long>(core::flash_guard_eased_frames()),
+                     static_cast<long long>(r.engine.frame + 1));
+    if (r.flashes)
+        std::fprintf(stderr, "morlavex-capture: flashes in %s: %s\n", o.flash_report.c_str(),
+                     flash_summary(r.flashes->seconds()).c_str());
     return cli::exit_ok;
 }
 
@@ -761,17 +978,23 @@ int run(const Options& o)
     if (!prepare_directory(o, error)) return cli::failure(tool, error);
     Run r(o);
     if (!o.video.empty() && !check_video(o, r.video, error)) return cli::failure(tool, error);
+    if (!o.flash_report.empty() && !r.open_flash_report(error)) return cli::failure(tool, error);
+    if (!o.captions.empty() && !r.open_captions(error)) return cli::failure(tool, error);
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error instead
     cli::catch_interrupts();
 
     if (r.open_files()) {
         core::offline_start(r.engine);
+        core::flash_guard_reset();
+        r.start_near_from();
         while (!r.step()) {
         }
     }
     const bool complete = r.error.empty() && !cli::interrupted();
     r.finish_files(complete);
     if (!o.video.empty()) r.finish_video(complete && r.error.empty());
+    if (r.flashes) r.finish_flash_report(complete && r.error.empty());
+    if (!o.captions.empty()) r.finish_captions(complete && r.error.empty());
     return report(r);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/offline.h"
+#include "core/target.h"
 #include "core/timeline.h"
 #include "tools/cli.h"
 
@@ -33,15 +34,18 @@ bool known_preset(const std::string& name);
 struct Options {
     std::string out;            // output directory
     int32_t fps = 50;
-    int32_t from = INT32_MIN;   // frames below this position are computed, not written
-    int32_t to = end_position;  // the run ends after the first frame above this position
+    core::Target from;          // where writing starts (none: the first frame)
+    core::Target to;            // the run ends after the first frame past it (none: the demo's end)
     int32_t scale = 1;
     std::string video;          // empty: no video
     int32_t crf = -1;           // -1: the format's default
     std::string preset = "veryfast";
     bool no_frames = false;
     bool force = false;         // replace the frames of an earlier capture
-    int32_t seconds = -1;       // > 0: also end after the frame at or past this many seconds
+    double seconds = -1;        // > 0: also end after the frame this many seconds after the first written
+    std::string captions;       // empty: no WebVTT file of the captions
+    std::string flash_report;   // empty: no flash report
+    bool reduce_flashing = false;  // frames through the flash guard
 };
 
 enum class ParseResult { run, help, version, usage_error };
@@ -55,9 +59,20 @@ ParseResult parse_args(int argc, char** argv, Options& options, std::string& err
 std::vector<std::string> ffmpeg_encode_args(const std::string& ffmpeg, const VideoFormat& format, int32_t width,
                                             int32_t height, int32_t fps, int32_t crf, const std::string& preset,
                                             const std::string& video_only);
+// With `chapters`, an ffmpeg metadata file whose chapters the video gets.
 std::vector<std::string> ffmpeg_mux_args(const std::string& ffmpeg, const VideoFormat& format,
                                          const std::string& video_only, const std::string& wav,
-                                         const std::string& out);
+                                         const std::string& out, const std::string& chapters = {});
+
+// A chapter or a caption of a recording: its times from the recording's start, in milliseconds.
+struct TimedText {
+    int64_t start_ms;
+    int64_t end_ms;
+    std::string text;
+};
+// The chapters as an ffmpeg metadata file, and the captions as WebVTT.
+std::string ffmetadata_text(const std::vector<TimedText>& chapters);
+std::string webvtt_text(const std::vector<TimedText>& cues);
 
 // The full path of an executable found in PATH, or empty.
 std::string find_in_path(const std::string& name);
@@ -86,8 +101,9 @@ private:
 std::string last_log_line(const std::string& log);
 
 // The progress line: a bar, the position, the frames so far and an estimate of the time
-// left, from how far the position (or, with a time limit, the clock) has come.
-std::string progress_text(int32_t position, int32_t to, int32_t elapsed_ms, int32_t seconds,
+// left, from how far the position (or, with a time limit, the clock) has come; end_ms < 0 for no
+// time limit.
+std::string progress_text(int32_t position, int32_t to, int32_t elapsed_ms, int64_t end_ms,
                           int64_t frames, double wall_seconds);
 
 // The audio that goes with frames first .. last of a run at fps: from the first frame's moment

@@ -12,9 +12,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUT.bin\n", argv[0]);
         return 2;
     }
-    core::SnapshotStore store;
     core::SnapshotPass pass;
-    if (!core::snapshot_pass_extend(pass, store, INT64_MAX, INT64_MAX, false) || !store.complete) {
+    const core::SnapshotStore& store = pass.store;
+    if (!core::snapshot_pass_extend(pass, INT64_MAX, INT64_MAX, false) || !store.complete) {
         std::fprintf(stderr, "%s: the snapshots could not be taken\n", argv[0]);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/caption_texts.h"
 #include "assets/gen/common.h"
 #include "assets/gen/relief.h"
 
@@ -36,6 +37,7 @@ FT_Face open_face(const char* path)
 // ---- Caption strips -----------------------------------------------------------------------------
 
 constexpr int strip_w = 320, strip_h = 24, strip_count = 26;
+static_assert(assets::caption_text_count == strip_count);
 
 // A caption's text and where it may stand. The cue places strip column c on frame column
 // x + 32 + c and composes padded columns 0 to 319 only, so the lettering must end before
@@ -48,33 +50,34 @@ struct Caption {
     double tracking = 0;  // extra pixels between letters (spaced capitals)
 };
 
+// The words are the captions' texts (assets/caption_texts.h); here, where each is set.
 const Caption captions[strip_count] = {
-    {"MORLAVEX", 95, false, false, 4.0},                     // 0: the opening, over the band
-    {"a city of stone", 70, false, true},                    // 1
-    {"as an old film recalls it", 50, false, true},          // 2
-    {"the road climbs out of the valley", -8, true, true},   // 3: along the panorama
-    {"past walls older than any name", -8, true, true},      // 4
-    {"to the gates of the upper town", -8, true, true},      // 5
-    {"where the bells are cut in stone", -8, true, true},    // 6
-    {"in the empty squares", 20, false, true},               // 7: over the figures
-    {"the figures turn", 40, false, true},                   // 8
-    {"and turn again", 52, false, true},                     // 9
-    {"the archive of shadows", -8, true, true},              // 10: never scheduled
-    {"stone remembers", -8, true, true},                     // 11: the statue's verse
-    {"what the hand forgets", -8, true, true},               // 12
-    {"and the light returns", -8, true, true},               // 13
-    {"to every face", -8, true, true},                       // 14
-    {"the lamps are lit", -8, true, true},                   // 15 to 18: never scheduled
-    {"the river is slow", -8, true, true},                   // 16
-    {"the night is long", -8, true, true},                   // 17
-    {"the doors stand open", -8, true, true},                // 18
-    {"forms at rest", -8, true, true},                       // 19: the solid objects
-    {"on a plinth of morning", -8, true, true},              // 20
-    {"they turn to the light", -8, true, true},              // 21
-    {"and keep it", -8, true, true},                         // 22
-    {"the city sleeps", -12, true, true},                    // 23: the close
-    {"the hall of records", 92, false, true},                // 24: over the film loop
-    {"THE END", 108, false, false, 4.0},                     // 25
+    {assets::caption_texts[0], 95, false, false, 4.0},
+    {assets::caption_texts[1], 70, false, true},
+    {assets::caption_texts[2], 50, false, true},
+    {assets::caption_texts[3], -8, true, true},
+    {assets::caption_texts[4], -8, true, true},
+    {assets::caption_texts[5], -8, true, true},
+    {assets::caption_texts[6], -8, true, true},
+    {assets::caption_texts[7], 20, false, true},
+    {assets::caption_texts[8], 40, false, true},
+    {assets::caption_texts[9], 52, false, true},
+    {assets::caption_texts[10], -8, true, true},
+    {assets::caption_texts[11], -8, true, true},
+    {assets::caption_texts[12], -8, true, true},
+    {assets::caption_texts[13], -8, true, true},
+    {assets::caption_texts[14], -8, true, true},
+    {assets::caption_texts[15], -8, true, true},
+    {assets::caption_texts[16], -8, true, true},
+    {assets::caption_texts[17], -8, true, true},
+    {assets::caption_texts[18], -8, true, true},
+    {assets::caption_texts[19], -8, true, true},
+    {assets::caption_texts[20], -8, true, true},
+    {assets::caption_texts[21], -8, true, true},
+    {assets::caption_texts[22], -8, true, true},
+    {assets::caption_texts[23], -12, true, true},
+    {assets::caption_texts[24], 92, false, true},
+    {assets::caption_texts[25], 108, false, false, 4.0},
 };
 
 // Strip columns the lettering may cover.

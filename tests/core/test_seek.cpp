@@ -64,7 +64,8 @@ const Reference& reference()
             ref.positions.push_back(run.position);
         } while (!core::offline_finished(run));
         core::SnapshotPass pass;
-        EXPECT_TRUE(core::snapshot_pass_extend(pass, ref.store, INT64_MAX, INT64_MAX, false));
+        EXPECT_TRUE(core::snapshot_pass_extend(pass, INT64_MAX, INT64_MAX, false));
+        ref.store = pass.store;
         return ref;
     }();
     return r;

@@ -1,6 +1,7 @@
 """The demo's command line from outside: a table of arguments and surroundings with the exit status
-and the message each must give; without a display it says so and stops; with its standard output
-closed it is not killed by SIGPIPE."""
+and the message each must give; without a display, or with one that cannot be opened, it says so
+and stops; without a sound device it says so and plays on; with its standard output closed it is
+not killed by SIGPIPE."""
 import os
 import re
 import subprocess
@@ -15,18 +16,27 @@ headless = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
 
 # arguments, environment changes (None removes), status, stream, pattern the stream must match
 CASES = [
-    (["--help"], {}, 0, "stdout", r"^Usage: morlavex .*--from POS.*\n(.*\n)*  gallery +1800-2199\n(.*\n)*Keys: .*Space"),
+    (["--help"], {}, 0, "stdout", r"^Usage: morlavex .*--from WHERE.*\n(.*\n)*  gallery +1800-2199\n(.*\n)*Keys:\n  Space"),
     (["-h"], {}, 0, "stdout", r"^Usage: morlavex "),
     (["--version"], {}, 0, "stdout", r"^morlavex %s\n$" % re.escape(version)),
     (["--bogus"], {}, 2, "stderr", r"^morlavex: unknown option --bogus\n%s" % re.escape(usage)),
     (["--scale", "9"], {}, 2, "stderr", r"^morlavex: --scale 9: must be a whole number from 1 to 8\nUsage: "),
     (["--from"], {}, 2, "stderr", r"^morlavex: --from needs a value\nUsage: "),
     (["--scale", "--mute"], {}, 2, "stderr", r"^morlavex: --scale needs a value before --mute\nUsage: "),
-    (["--from", "elsewhere"], {}, 2, "stderr", r"^morlavex: --from elsewhere: must be a position from 0 to 2999 or a scene name"),
-    (["--to", "100", "--from", "200"], {}, 2, "stderr", r"^morlavex: --from 200 is after --to 100\n"),
-    ([], no_display, 1, "stderr", r"^morlavex: no display .*\./run\.sh records the demo to a video instead\n$"),
+    (["--from", "elsewhere"], {}, 2, "stderr", r"^morlavex: --from elsewhere: must be a time \(1:23, 83.5\), a position"),
+    (["--to", "100", "--from", "200"], {}, 2, "stderr", r"^morlavex: --from position 200 is after --to position 100\n"),
+    ([], no_display, 1, "stderr", r"^morlavex: no display \(DISPLAY and WAYLAND_DISPLAY are unset[^\n]*morlavex-capture[^\n]*\n$"),
+    # A display that is named but not there: an error at once, not a run that nobody sees.
+    (["--mute"], {"DISPLAY": ":77", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}, 1, "stderr",
+     r"morlavex: cannot open the display :77\n$"),
     (["--mute", "--to", "3"], headless, 0, "stdout", r"^$"),
     (["--from", "closing", "--to", "2805", "--mute"], headless, 0, "stdout", r"^$"),
+    (["--from", "3:30", "--mute"], headless, 0, "stdout", r"^$"),
+    # A sound driver that does not exist: --mute never asks for it; without --mute, one line and
+    # the demo plays on silently.
+    (["--mute", "--to", "3"], dict(headless, SDL_AUDIODRIVER="no-such-driver"), 0, "stderr", r"^$"),
+    (["--to", "3"], dict(headless, SDL_AUDIODRIVER="no-such-driver"), 0, "stderr",
+     r"^morlavex: no sound \([^\n]*\); playing without it\n$"),
 ]
 
 out = workdir("command-line")

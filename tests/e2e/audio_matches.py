@@ -36,7 +36,7 @@ try:
 except subprocess.TimeoutExpired:
     process.kill()
     fail("morlavex did not end after SIGTERM")
-check(status == 0, "morlavex ended with status %d" % status)
+check(status == 128 + signal.SIGTERM, "morlavex ended with status %d after SIGTERM" % status)
 with open(raw, "rb") as f:
     data = f.read()
 check(len(data) > 44100, "the disk driver wrote only %d bytes" % len(data))

@@ -67,9 +67,8 @@ check(read_tsv(os.path.join(quiet, "frames.tsv")) == rows, "--no-frames changed 
 check(read_wav(os.path.join(quiet, "audio.wav"))[3] == samples, "--no-frames changed audio.wav")
 
 # A start that the run never reaches: nothing to write is a failure, not an empty success.
-result = run([capture, "--out", os.path.join(out, "never"), "--from", "2000", "--to", "2100",
-              "--seconds", "1", "--no-frames"])
-check(result.returncode == 1 and "no frame reached position 2000" in result.stderr,
+result = run([capture, "--out", os.path.join(out, "never"), "--from", "2:50", "--to", "100", "--no-frames"])
+check(result.returncode == 1 and "no frame reached 2:50.000" in result.stderr,
       "--from past the end: status %d, %r" % (result.returncode, result.stderr))
 
 # Wrong arguments: the usage line and status 2.

@@ -50,8 +50,8 @@ TEST(CaptureArgs, DefaultsAreTheWholeDemoAt50FpsScale1)
     EXPECT_EQ(o.out, "d");
     EXPECT_EQ(o.fps, 50);
     EXPECT_EQ(o.scale, 1);
-    EXPECT_EQ(o.to, 2999);
-    EXPECT_LE(o.from, 0);
+    EXPECT_EQ(o.to.kind, core::Target::Kind::none);
+    EXPECT_EQ(o.from.kind, core::Target::Kind::none);
     EXPECT_FALSE(o.no_frames);
     EXPECT_TRUE(o.video.empty());
     EXPECT_LE(o.seconds, 0);
@@ -62,22 +62,25 @@ TEST(CaptureArgs, EveryOptionIsRead)
     capture::Options o;
     std::string error;
     ASSERT_EQ(parse({"--out=x/y", "--fps", "25", "--from", "300", "--to=1299", "--scale", "3",
-                     "--video", "v.mp4", "--no-frames", "--seconds", "12", "--crf", "23", "--preset=slow",
-                     "--force"},
+                     "--video", "v.mp4", "--no-frames", "--seconds", "12.5", "--crf", "23", "--preset=slow",
+                     "--force", "--flash-report", "f.tsv", "--reduce-flashing", "--captions", "c.vtt"},
                     o, error),
               capture::ParseResult::run)
         << error;
     EXPECT_EQ(o.out, "x/y");
     EXPECT_EQ(o.fps, 25);
-    EXPECT_EQ(o.from, 300);
-    EXPECT_EQ(o.to, 1299);
+    EXPECT_EQ(o.from.position, 300);
+    EXPECT_EQ(o.to.position, 1299);
+    EXPECT_EQ(o.captions, "c.vtt");
     EXPECT_EQ(o.scale, 3);
     EXPECT_EQ(o.video, "v.mp4");
     EXPECT_TRUE(o.no_frames);
-    EXPECT_EQ(o.seconds, 12);
+    EXPECT_EQ(o.seconds, 12.5);
     EXPECT_EQ(o.crf, 23);
     EXPECT_EQ(o.preset, "slow");
     EXPECT_TRUE(o.force);
+    EXPECT_EQ(o.flash_report, "f.tsv");
+    EXPECT_TRUE(o.reduce_flashing);
 }
 
 TEST(CaptureArgs, WrongArgumentsAreUsageErrors)
@@ -107,6 +110,9 @@ TEST(CaptureArgs, WrongArgumentsAreUsageErrors)
         {"--out", "d", "--crf", "20"},
         {"--out", "d", "--preset", "quick"},
         {"--out", "d", "--force=yes"},
+        {"--out", "d", "--flash-report"},
+        {"--out", "d", "--flash-report", ""},
+        {"--out", "d", "--reduce-flashing=1"},
     };
     for (const auto& args : cases) {
         capture::Options o;
@@ -174,8 +180,9 @@ TEST(CaptureVideo, CodecsFollowTheContainer)
                    Case{"x.webm", "webm", "libvpx-vp9", "libopus"}}) {
         const capture::VideoFormat* f = capture::video_format(c.file);
         ASSERT_NE(f, nullptr) << c.file;
-        std::vector<std::string> mux = capture::ffmpeg_mux_args("ff", *f, "v.mkv", "a.wav", ".partial");
+        std::vector<std::string> mux = capture::ffmpeg_mux_args("ff", *f, "v.mkv", "a.wav", ".partial", "ch.txt");
         EXPECT_EQ(after(mux, "-c:a"), c.audio) << c.file;
+        EXPECT_EQ(after(mux, "-map_chapters"), "2") << c.file;  // the third input: the chapters
         EXPECT_EQ(after(mux, "-f"), c.muxer) << c.file;  // the temporary name has no extension to go by
         EXPECT_EQ(mux.front(), "ff");
         EXPECT_EQ(mux.back(), ".partial");
@@ -313,11 +320,22 @@ TEST(CaptureProgress, ShowsPositionFramesAndTimeLeft)
     EXPECT_NE(half.find("5300"), std::string::npos) << half;
     EXPECT_NE(half.find("0:10"), std::string::npos) << half;
     // With a time limit the clock counts as well: a quarter of 8 s after 3 s of work.
-    std::string timed = capture::progress_text(0, 2999, 2000, 8, 101, 3.0);
+    std::string timed = capture::progress_text(0, 2999, 2000, 8000, 101, 3.0);
     EXPECT_NE(timed.find("25%"), std::string::npos) << timed;
     EXPECT_NE(timed.find("0:09"), std::string::npos) << timed;
     std::string done = capture::progress_text(3000, 2999, 213000, -1, 10650, 30.0);
     EXPECT_NE(done.find("100%"), std::string::npos) << done;
+}
+
+TEST(CaptureText, ChaptersAndCaptionsAsFfmpegAndWebVttWriteThem)
+{
+    const std::vector<capture::TimedText> items{{0, 17760, "opening"}, {17760, 3723004, "a=b;c#d"}};
+    EXPECT_EQ(capture::ffmetadata_text(items),
+              ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=17760\ntitle=opening\n"
+              "[CHAPTER]\nTIMEBASE=1/1000\nSTART=17760\nEND=3723004\ntitle=a\\=b\\;c\\#d\n");
+    EXPECT_EQ(capture::webvtt_text(items),
+              "WEBVTT\n\n00:00:00.000 --> 00:00:17.760\nopening\n\n00:00:17.760 --> 01:02:03.004\na=b;c#d\n");
+    EXPECT_EQ(capture::webvtt_text({}), "WEBVTT\n");
 }
 
 TEST(CaptureTool, CommandLineCases)
@@ -336,7 +354,9 @@ TEST(CaptureTool, CommandLineCases)
         {{}, 2, "morlavex-capture: --out DIR is required"},
         {{"--out", dir, "--fps", "0"}, 2, "--fps 0: must be a whole number from 1 to 1000"},
         {{"--out", dir, "--scale", "x"}, 2, "--scale x: must be a whole number from 1 to 16"},
-        {{"--out", dir, "--from", "900", "--to", "100"}, 2, "--from 900: above --to 100"},
+        {{"--out", dir, "--from", "900", "--to", "100"}, 2, "--from position 900: after --to position 100"},
+        {{"--out", dir, "--from", "1:5"}, 2, "--from 1:5: must be a time"},
+        {{"--out", dir, "--seconds", "0"}, 2, "--seconds 0: must be a number from"},
         {{"--out", dir, "--bogus"}, 2, "unknown option --bogus"},
         {{"--out", dir, "stray"}, 2, "unexpected argument stray"},
         {{"--out", dir, "--video", "x.avi"}, 2, "--video x.avi: must end in .mkv, .mp4, .m4v, .mov or .webm"},
@@ -345,9 +365,11 @@ TEST(CaptureTool, CommandLineCases)
         {{"--out", dir, "--preset", "quick"}, 2, "--preset quick: must be one of ultrafast"},
         {{"--out", dir + "/plain/sub"}, 1, "cannot create " + dir + "/plain/sub: "},
         {{"--out", dir + "/earlier", "--seconds", "1"}, 1, "already holds 3 frames of an earlier capture"},
-        {{"--out", dir + "/late", "--from", "2000", "--to", "2100", "--seconds", "1", "--no-frames"}, 1,
-         "no frame reached position 2000"},
+        {{"--out", dir + "/late", "--from", "2:50", "--to", "100", "--no-frames"}, 1,
+         "no frame reached 2:50.000 before the end"},
         {{"--out", dir + "/a/b/c", "--seconds", "1", "--no-frames"}, 0, ""},
+        {{"--out", dir + "/f", "--seconds", "1", "--no-frames", "--flash-report", dir + "/missing/f.tsv"}, 1,
+         "cannot write " + dir + "/missing/f.tsv: No such file or directory"},
         {{"--out", dir + "/earlier", "--seconds", "1", "--fps", "5", "--force"}, 0, ""},
     };
     if (!capture::find_in_path("ffmpeg").empty())
@@ -362,6 +384,101 @@ TEST(CaptureTool, CommandLineCases)
     EXPECT_EQ(names, (std::vector<std::string>{"audio.wav", "frame_00000.png", "frame_00001.png", "frame_00002.png",
                                                "frame_00003.png", "frame_00004.png", "frame_00005.png", "frames.tsv"}));
     EXPECT_GT(read_file(dir + "/earlier/frame_00001.png").size(), 1000u);
+}
+
+// The end of the lookup-map scene (positions 640 to 700: its blackouts and white flash), recorded
+// as it is and in the reduced-flash mode, each with its flash report.
+TEST(CaptureFlashes, ReportAndReducedMode)
+{
+    const std::string tool = tooltest::tool_path("morlavex-capture");
+    const std::string dir = tooltest::fresh_dir("capture-flashes");
+    const auto capture = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--out", dir + "/" + name, "--from", "640", "--to", "700",
+                                      "--flash-report", dir + "/" + name + ".tsv"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const tooltest::Result r = tooltest::run(tool, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::ifstream in(dir + "/" + name + ".tsv");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return std::make_pair(r.err, lines);
+    };
+    const auto [plain_err, plain] = capture("plain", {});
+    const auto [reduced_err, reduced] = capture("reduced", {"--reduce-flashing"});
+
+    // Frames 2353 to 2492 (47.06 to 49.84 s): seconds 47 to 49, then the closing comment. As in the
+    // whole demo, the blackouts put more than three flashes into these seconds; reduced, none.
+    const std::vector<std::string> seconds{"47", "48", "49"};
+    for (const auto* lines : {&plain, &reduced}) {
+        ASSERT_EQ(lines->size(), 5u);
+        EXPECT_EQ((*lines)[0], "second\tgeneral\tred\tover");
+        for (size_t i = 0; i < seconds.size(); ++i) EXPECT_EQ((*lines)[i + 1].substr(0, 3), seconds[i] + "\t");
+        EXPECT_EQ((*lines)[4].substr(0, 15), "# worst second ");
+    }
+    for (size_t i : {2, 3}) EXPECT_EQ(plain[i].back(), '1') << plain[i];
+    EXPECT_NE(plain_err.find("flashes in " + dir + "/plain.tsv: worst second 4"), std::string::npos) << plain_err;
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(reduced[i].back(), '0') << reduced[i];
+    EXPECT_NE(reduced_err.find("0 of 3 seconds over 3"), std::string::npos) << reduced_err;
+    EXPECT_NE(reduced_err.find("frames computed were eased"), std::string::npos) << reduced_err;
+
+    // The reduced mode changes pictures only: the same frames at the same times, the same sound.
+    EXPECT_EQ(read_file(dir + "/plain/frames.tsv"), read_file(dir + "/reduced/frames.tsv"));
+    EXPECT_EQ(read_file(dir + "/plain/audio.wav"), read_file(dir + "/reduced/audio.wav"));
+    int32_t changed = 0;
+    for (int32_t k = 2353; k <= 2492; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%05d.png", k);
+        changed += read_file(dir + "/plain" + name) != read_file(dir + "/reduced" + name);
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 140 / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A capture from 2:50 at 50 frames a second starts at the compiled-in snapshot before it and
+// writes exactly what a capture that draws every frame from the start writes (the flash report
+// makes the tool draw them all), its captions and its sound included.
+TEST(CaptureSeek, FromASnapshotAsFromTheStart)
+{
+    const std::string tool = tooltest::tool_path("morlavex-capture");
+    const std::string dir = tooltest::fresh_dir("capture_seek");
+    const tooltest::Result seek =
+        tooltest::run(tool, {"--out", dir + "/seek", "--from", "2:50", "--seconds", "1", "--captions", dir + "/seek.vtt"});
+    ASSERT_EQ(seek.status, 0) << seek.err;
+    EXPECT_NE(seek.err.find("started from the snapshot at 2:50.000, not from the demo's start"), std::string::npos)
+        << seek.err;
+    const tooltest::Result whole = tooltest::run(tool, {"--out", dir + "/whole", "--from", "2:50", "--seconds", "1",
+                                                        "--captions", dir + "/whole.vtt", "--flash-report",
+                                                        dir + "/flashes.tsv"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err.find("started from the snapshot"), std::string::npos) << whole.err;
+    for (const char* file : {"frames.tsv", "audio.wav", "frame_08500.png", "frame_08525.png", "frame_08550.png"})
+        EXPECT_EQ(tooltest::read_file(dir + "/seek/" + file), tooltest::read_file(dir + "/whole/" + file)) << file;
+    EXPECT_EQ(tooltest::read_file(dir + "/seek.vtt"), tooltest::read_file(dir + "/whole.vtt"));
+}
+
+// The captions of the opening: the words of the strips with the times their cues run.
+TEST(CaptureSeek, CaptionsOfTheOpening)
+{
+    const std::string tool = tooltest::tool_path("morlavex-capture");
+    const std::string dir = tooltest::fresh_dir("capture_captions");
+    const tooltest::Result r = tooltest::run(tool, {"--out", dir, "--no-frames", "--to", "299", "--captions", dir + "/c.vtt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<unsigned char> bytes = tooltest::read_file(dir + "/c.vtt");
+    const std::string vtt(bytes.begin(), bytes.end());
+    // Cue 0 starts at position 100 and lasts 3000 ms, cue 1 at 132 and cue 2 at 200.
+    EXPECT_EQ(vtt.rfind("WEBVTT\n\n", 0), 0u) << vtt;
+    EXPECT_NE(vtt.find(" --> "), std::string::npos);
+    size_t at = 0;
+    for (const char* words : {"\nMORLAVEX\n", "\na city of stone\n", "\nas an old film recalls it\n"}) {
+        const size_t found = vtt.find(words, at);
+        ASSERT_NE(found, std::string::npos) << words << " in\n" << vtt;
+        at = found;
+    }
+    EXPECT_NE(vtt.find("00:00:07.060 --> 00:00:10.060\nMORLAVEX\n"), std::string::npos) << vtt;
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The viewer's keys, the same in the window and in the page: what each one asks of the session.
+#include "core/keys.h"
+
+#include <iterator>
+
+namespace core {
+
+namespace {
+
+// Following common video players where they agree: Space or K pauses, J and L (or Shift with the
+// arrows) step seconds, comma and full stop step frames while paused, the digits jump to tenths.
+constexpr KeyBinding bindings[] = {
+    {"Escape", false, Action::quit, 0},
+    {"q", false, Action::quit, 0},
+    {" ", false, Action::pause, 0},
+    {"k", false, Action::pause, 0},
+    {"ArrowLeft", true, Action::seconds_back, 0},
+    {"ArrowRight", true, Action::seconds_forward, 0},
+    {"ArrowLeft", false, Action::previous_scene, 0},
+    {"ArrowRight", false, Action::next_scene, 0},
+    {"j", false, Action::seconds_back, 0},
+    {"l", false, Action::seconds_forward, 0},
+    {",", false, Action::frame_back, 0},
+    {".", false, Action::frame_forward, 0},
+    {"Home", false, Action::to_start, 0},
+    {"0", false, Action::to_tenth, 0},
+    {"1", false, Action::to_tenth, 1},
+    {"2", false, Action::to_tenth, 2},
+    {"3", false, Action::to_tenth, 3},
+    {"4", false, Action::to_tenth, 4},
+    {"5", false, Action::to_tenth, 5},
+    {"6", false, Action::to_tenth, 6},
+    {"7", false, Action::to_tenth, 7},
+    {"8", false, Action::to_tenth, 8},
+    {"9", false, Action::to_tenth, 9},
+    {"+", false, Action::volume_up, 0},
+    {"=", false, Action::volume_up, 0},
+    {"-", false, Action::volume_down, 0},
+    {"_", false, Action::volume_down, 0},
+    {"PageUp", false, Action::clock_up, 0},
+    {"PageDown", false, Action::clock_down, 0},
+    {"[", false, Action::av_offset_down, 0},
+    {"]", false, Action::av_offset_up, 0},
+    {"i", false, Action::display, 0},
+    {"c", false, Action::captions, 0},
+    {"f", false, Action::fullscreen, 0},
+    {"F11", false, Action::fullscreen, 0},
+    {"F12", false, Action::screenshot, 0},
+};
+
+struct ActionHelp {
+    Action action;
+    const char* what;
+};
+
+constexpr ActionHelp help[] = {
+    {Action::pause, "pause and resume"},
+    {Action::previous_scene, "the previous scene / the next scene"},
+    {Action::seconds_back, "5 seconds back / forward"},
+    {Action::frame_back, "while paused: one frame back / forward (50 frames a second)"},
+    {Action::to_start, "the start"},
+    {Action::to_tenth, "0 % to 90 % of the demo"},
+    {Action::volume_up, "volume up / down"},
+    {Action::av_offset_down, "the sound taken as 10 ms sooner / later (picture against sound)"},
+    {Action::display, "the on-screen display always on, or only after a key and while paused"},
+    {Action::captions, "the captions as text (the page)"},
+    {Action::fullscreen, "full screen (the window: also Alt+Enter)"},
+    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)"},
+    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)"},
+    {Action::quit, "quit"},
+};
+
+// The partner shown after a slash in the help: the second of a pair of actions.
+constexpr Action partner(Action a)
+{
+    switch (a) {
+    case Action::previous_scene: return Action::next_scene;
+    case Action::seconds_back: return Action::seconds_forward;
+    case Action::frame_back: return Action::frame_forward;
+    case Action::volume_up: return Action::volume_down;
+    case Action::av_offset_down: return Action::av_offset_up;
+    case Action::clock_up: return Action::clock_down;
+    default: return Action::none;
+    }
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_key(std::string_view binding, std::string_view key)
+{
+    if (binding.size() != key.size()) return false;
+    if (binding.size() != 1) return binding == key;
+    return lower(key[0]) == binding[0];
+}
+
+std::string key_name(const KeyBinding& b)
+{
+    const std::string_view k = b.key;
+    std::string name = k == " " ? "Space" : k == "ArrowLeft" ? "Left" : k == "ArrowRight" ? "Right" : std::string(k);
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return b.shift ? "Shift+" + name : name;
+}
+
+std::string keys_of(Action a)
+{
+    std::string keys;
+    for (const KeyBinding& b : bindings) {
+        if (b.action != a) continue;
+        if (a == Action::to_tenth && b.arg != 0) continue;  // "0 to 9" below
+        if (!keys.empty()) keys += ", ";
+        keys += a == Action::to_tenth ? "0 to 9" : key_name(b);
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::span<const KeyBinding> key_bindings() { return bindings; }
+
+Action action_for_key(std::string_view key, bool shift, int32_t& arg)
+{
+    // A binding that needs Shift comes first when Shift is held.
+    for (const bool with_shift : {true, false}) {
+        if (with_shift && !shift) continue;
+        for (const KeyBinding& b : bindings) {
+            if (b.shift == with_shift && same_key(b.key, key)) {
+                arg = b.arg;
+                return b.action;
+            }
+        }
+    }
+    arg = 0;
+    return Action::none;
+}
+
+std::string keys_help_text()
+{
+    std::string text;
+    for (const ActionHelp& h : help) {
+        std::string keys = keys_of(h.action);
+        if (const Action p = partner(h.action); p != Action::none) keys += " / " + keys_of(p);
+        text += "  " + keys;
+        text += std::string(keys.size() < 34 ? 34 - keys.size() : 1, ' ');
+        text += h.what;
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace core

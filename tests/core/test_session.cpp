@@ -1,0 +1,215 @@
+// The viewing session: what runs of key presses lead to, the end rules, frames drawn for the
+// sample heard, and the output clock's arithmetic against a fake device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/offline.h"
+#include "core/output_clock.h"
+#include "core/session.h"
+#include "core/timeline.h"
+#include "tools/snapshot_data.h"
+
+namespace {
+
+using core::Action;
+
+// A host that counts what it is asked to do; its sound is pumped and heard by nobody.
+struct FakeHost {
+    int64_t presented = 0;
+    int64_t restarts = 0;
+    int64_t restart_sample = -1;
+    int64_t played = 0;
+    int32_t volume = -1;
+    bool held = false;
+};
+
+core::SessionHost host_of(FakeHost& h)
+{
+    return {
+        .context = &h,
+        .present = [](void* c, std::span<const uint8_t>, const core::PaletteBytes&) { ++static_cast<FakeHost*>(c)->presented; },
+        .sound_hold = [](void* c, bool held) { static_cast<FakeHost*>(c)->held = held; },
+        .sound_restart =
+            [](void* c, int64_t first, std::span<const int16_t>) {
+                auto& h = *static_cast<FakeHost*>(c);
+                ++h.restarts;
+                h.restart_sample = first;
+            },
+        .sound_play = [](void* c, std::span<const int16_t> s) { static_cast<FakeHost*>(c)->played += static_cast<int64_t>(s.size()); },
+        .controls_changed =
+            [](void* c, const core::ControlState& k) { static_cast<FakeHost*>(c)->volume = (k.mixer_left + k.mixer_right) / 2; },
+        .host_action = nullptr,
+    };
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    const core::SnapshotStore& store = tools::compiled_snapshots();
+    FakeHost fake;
+    core::Session s;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.complete);
+        core::OfflineRun run;  // the engine as a 50 fps run starts it: driver, clock, module
+        core::offline_start(run);
+    }
+    void TearDown() override { core::engine_reset(); }
+
+    void start(int64_t frame, bool paused)
+    {
+        s = core::Session{};
+        fake = FakeHost{};
+        s.store = &store;
+        s.host = host_of(fake);
+        s.settings.from_frame = frame;
+        s.settings.paused = paused;
+        core::session_start(s, 0);
+    }
+    int64_t at(int32_t position) const { return core::frame_at_position(store, position); }
+};
+
+struct Press {
+    Action action;
+    int32_t arg;
+};
+
+TEST_F(SessionTest, RunsOfPressesAndWhereTheyLead)
+{
+    struct Case {
+        const char* what;
+        int64_t start;
+        bool paused;
+        std::vector<Press> presses;
+        int64_t frame;  // the frame of the 50 fps run shown after them
+        bool paused_after;
+    };
+    const int64_t last = store.frames() - 1;
+    const Case cases[] = {
+        {"five Rights from the opening: five scenes on", 0, true, {{Action::next_scene, 0}, {Action::next_scene, 0},
+         {Action::next_scene, 0}, {Action::next_scene, 0}, {Action::next_scene, 0}}, at(1300), true},
+        {"two Rights and a Left from the gallery", at(1800), true,
+         {{Action::next_scene, 0}, {Action::next_scene, 0}, {Action::previous_scene, 0}}, at(2200), true},
+        {"Left in the opening stays in it", 40, true, {{Action::previous_scene, 0}}, 0, true},
+        {"Right in the closing scene goes nowhere", at(2900), true, {{Action::next_scene, 0}}, at(2900), true},
+        {"three times 5 s on", 1000, true, {{Action::seconds_forward, 0}, {Action::seconds_forward, 0},
+         {Action::seconds_forward, 0}}, 1750, true},
+        {"5 s back twice from 2 s: the start", 100, true, {{Action::seconds_back, 0}, {Action::seconds_back, 0}}, 0, true},
+        {"four frames on and two back, paused", 500, true, {{Action::frame_forward, 0}, {Action::frame_forward, 0},
+         {Action::frame_forward, 0}, {Action::frame_forward, 0}, {Action::frame_back, 0}, {Action::frame_back, 0}}, 502, true},
+        {"a frame, then 5 s", 500, true, {{Action::frame_forward, 0}, {Action::seconds_forward, 0}}, 751, true},
+        {"frame steps need a pause", 500, false, {{Action::frame_forward, 0}}, -1, false},
+        {"Home", 3000, true, {{Action::to_start, 0}}, 0, true},
+        {"7: seven tenths in", 10, true, {{Action::to_tenth, 7}}, store.frames() * 7 / 10, true},
+        {"past the end: the last frame", last - 10, true, {{Action::seconds_forward, 0}}, last, true},
+        {"pause twice: playing", 300, false, {{Action::pause, 0}, {Action::pause, 0}}, -1, false},
+        {"pause three times: paused", 300, false, {{Action::pause, 0}, {Action::pause, 0}, {Action::pause, 0}}, 300, true},
+        {"paused, then a scene on and playing", at(300), true, {{Action::next_scene, 0}, {Action::pause, 0}}, -1, false},
+    };
+    for (const Case& c : cases) {
+        start(c.start, c.paused);
+        ASSERT_EQ(s.shown_frame, c.start) << c.what;
+        for (const Press& p : c.presses) core::session_press(s, p.action, p.arg);
+        ASSERT_TRUE(core::session_frame(s, 1000, s.floor_sample)) << c.what;
+        EXPECT_EQ(s.paused, c.paused_after) << c.what;
+        EXPECT_EQ(fake.held, c.paused_after) << c.what;
+        if (c.frame >= 0)
+            EXPECT_EQ(s.shown_frame, c.frame) << c.what;
+        else
+            EXPECT_EQ(s.shown_frame, -1) << c.what << ": a live frame was drawn";
+    }
+}
+
+TEST_F(SessionTest, VolumeActsAtOnceAndQuitEndsAfterOneMoreFrame)
+{
+    start(200, false);
+    core::session_press(s, Action::volume_down);
+    EXPECT_EQ(fake.volume, 89);  // before any frame
+    core::session_press(s, Action::quit);
+    core::session_press(s, Action::quit);
+    const int64_t presented = fake.presented;
+    EXPECT_FALSE(core::session_frame(s, 20, s.floor_sample + 882));
+    EXPECT_EQ(fake.presented, presented + 1);
+    EXPECT_EQ(s.controls.quit_requests, 2);
+    EXPECT_FALSE(core::session_frame(s, 40, s.floor_sample + 1764));  // and stays ended
+    EXPECT_EQ(fake.presented, presented + 1);
+}
+
+TEST_F(SessionTest, FramesAreDrawnForTheSampleHeardLessTheOffset)
+{
+    start(1000, false);
+    s.settings.av_offset_ms = 30;
+    const int64_t first = s.floor_sample;
+    ASSERT_EQ(first, 20000 * 441 / 10);  // frame 1000 is at 20 s
+    ASSERT_TRUE(core::session_frame(s, 500, first + 44100 / 2));  // half a second heard
+    EXPECT_EQ(s.shown_sample, first + 22050 - 1323);              // 30 ms = 1323 samples earlier
+    EXPECT_EQ(s.shown_ms, 20000 + 470);
+    // The music as heard then: between what the 50 fps run shows a frame before and after.
+    EXPECT_GE(s.shown_position, store.positions[1022]);
+    EXPECT_LE(s.shown_position, store.positions[1024]);
+    EXPECT_GE(fake.played, 22050 - 1323 + s.settings.lead_samples - 2048);  // the sound rendered ahead
+    // A larger offset does not take the picture back: it waits for the sound.
+    s.settings.av_offset_ms = 300;
+    ASSERT_TRUE(core::session_frame(s, 520, first + 44100 / 2 + 882));
+    EXPECT_EQ(s.shown_sample, first + 22050 - 1323);
+}
+
+TEST_F(SessionTest, TheEndOrToEndsOrLoops)
+{
+    // --to 1999 from the gallery: the session ends after the first frame above it; with --loop it
+    // starts again at --from.
+    for (const bool loop : {false, true}) {
+        start(at(1990), false);
+        s.settings.to_position = 1999;
+        s.settings.loop = loop;
+        int64_t heard = s.floor_sample;
+        int32_t highest = 0;
+        bool on = true;
+        for (int32_t frames = 0; on && frames < 1000; ++frames) {
+            heard += 735;  // 60 frames a second
+            on = core::session_frame(s, frames * 16, heard);
+            highest = std::max(highest, s.shown_position);
+            if (s.shown_frame == at(1990)) break;  // the loop's seek back
+        }
+        EXPECT_EQ(highest, 2000) << "the last frame drawn is the first above 1999";
+        EXPECT_EQ(on, loop);
+        if (loop) {
+            EXPECT_EQ(s.shown_frame, at(1990));  // back at --from, exactly
+            EXPECT_EQ(fake.restarts, 2);         // the start and the loop's seek
+        }
+    }
+}
+
+TEST(OutputClock, HeardSampleFromTheDevicesReports)
+{
+    struct Case {
+        const char* what;
+        core::DeviceReport report;
+        int64_t start, now_us, heard;
+    };
+    // 44100 Hz, 2048-sample buffers: the device took the buffer ending at 10240 at t = 1 s.
+    const core::DeviceReport took{10240, 1000000, true};
+    const Case cases[] = {
+        {"nothing taken yet: where the sound starts", {0, 0, false}, 7000, 5000000, 7000},
+        {"as it takes a buffer, the one before starts", took, 0, 1000000, 10240 - 4096},
+        {"10 ms later", took, 0, 1010000, 10240 - 4096 + 441},
+        {"46 ms later: the start of the buffer taken", took, 0, 1046440, 10240 - 2048},
+        {"the device is late: no further", took, 0, 1200000, 10240 - 2048},
+        {"a clock before the report", took, 0, 900000, 10240 - 4096},
+        {"never before the sound's start", took, 7000, 1000000, 7000},
+    };
+    for (const Case& c : cases) {
+        core::OutputClock clock;
+        clock.start = c.start;
+        EXPECT_EQ(core::heard_sample(clock, c.report, c.now_us), c.heard) << c.what;
+    }
+    EXPECT_EQ(core::wall_sample(44100, 1000, 2000000, 2500000), 1000 + 22050);
+    EXPECT_EQ(core::wall_sample(44100, 1000, 2000000, 1000000), 1000);
+}
+
+}  // namespace
