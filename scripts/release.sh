@@ -89,8 +89,11 @@ fi
 length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$video")
 length=$(awk -v s="$length" 'BEGIN { s = int(s + 0.5); printf "%d:%02d", s / 60, s % 60 }')
 size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 "$video")
-captions=""
-[ -f "$out/$name.vtt" ] && captions="; its captions in $name.vtt (WebVTT)"
+chapters=$(ffprobe -v error -show_chapters -of csv=p=0 "$video" | grep -c . || true)
+extras=""
+[ "$chapters" -gt 1 ] && extras="$extras, with $chapters chapters named after the scenes"
+[ "$chapters" -eq 1 ] && extras="$extras, with a chapter named after its scene"
+[ -f "$out/$name.vtt" ] && extras="$extras; its captions are in $name.vtt (WebVTT)"
 
 # The info file: plain ASCII within 78 columns, as demo archives show it.
 info=$out/$name.nfo
@@ -108,6 +111,13 @@ paragraph() { fmt -w 76 <<< "$*" | sed 's/^/  /'; }
   Released ..... $(date -u +%Y-%m-%d)
   By ........... the Morlavex developers
   Licence ...... MIT (below)
+
+EOF
+    paragraph "PHOTOSENSITIVITY WARNING: the demo flashes, in places more than three times a" \
+        "second, which may trigger seizures in people with photosensitive epilepsy. The video" \
+        "shows it as it is; \"morlavex --reduce-flashing\" keeps every second to at most" \
+        "three flashes."
+    cat <<EOF
 
 RUNNING IT
 
@@ -127,7 +137,7 @@ EOF
         "starts the demo with its sound. Needs WebAssembly and Web Audio; tested in Chromium."
     echo
     paragraph "Video: $name.mp4 is the demo as the program draws it, $size ($scale times" \
-        "320x240, crisp pixels), 50 frames a second, H.264 with AAC sound, $length$captions."
+        "320x240, crisp pixels), 50 frames a second, H.264 with AAC sound, $length$extras."
     cat <<EOF
 
 CREDITS

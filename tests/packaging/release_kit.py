@@ -75,6 +75,19 @@ video = streams.get("video", {})
 check((video.get("width"), video.get("height"), video.get("codec_name")) == (640, 480, "h264"),
       "the video is %sx%s %s" % (video.get("width"), video.get("height"), video.get("codec_name")))
 check("audio" in streams, "the video has no sound")
+chapters = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_chapters", "-of", "json",
+                                      os.path.join(out, name + ".mp4")], capture_output=True,
+                                     text=True).stdout or "{}").get("chapters", [])
+if chapters:
+    nfo = open(os.path.join(out, name + ".nfo")).read().replace("\n  ", " ")
+    said = "with %d chapters named after the scenes" % len(chapters) if len(chapters) > 1 else \
+        "with a chapter named after its scene"
+    check(said in nfo, "the info file does not name the chapters (%d)" % len(chapters))
+if captions:
+    vtt = open(os.path.join(out, name + ".vtt"), encoding="utf-8").read()
+    check(vtt.startswith("WEBVTT"), "%s.vtt is not WebVTT: %r" % (name, vtt[:40]))
+    check("captions are in %s.vtt" % name in open(os.path.join(out, name + ".nfo")).read().replace("\n  ", " "),
+          "the info file does not name the captions")
 length = float(probe.get("format", {}).get("duration", 0))
 check(abs(length - 2.0) < 0.1, "the video lasts %.3f s, not 2" % length)
 
@@ -101,7 +114,8 @@ license_text = open(os.path.join(source, "LICENSE")).read()
 check(license_text in info, "the info file does not hold the licence")
 for line in ("Title ........ Morlavex", "Platform ..... Linux", "Code ......... the Morlavex developers",
              "Pictures ..... the Morlavex developers", "Music ........ the Morlavex developers",
-             "sudo apt install ./" + want[0], "640x480", "0:02"):
+             "sudo apt install ./" + want[0], "640x480", "0:02", "PHOTOSENSITIVITY WARNING",
+             "--reduce-flashing"):
     check(line in info, "the info file lacks %r" % line)
 check(all(len(line) <= 78 for line in info.splitlines()), "the info file has lines over 78 columns")
 
