@@ -11,26 +11,19 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import zipfile
 
 source, build, site = sys.argv[1:4]
+sys.path.insert(0, os.path.join(source, "tests", "e2e"))
+from e2e_lib import check, skip, workdir  # noqa: E402
+
 if not os.path.isfile(os.path.join(site, "index.html")):
-    print("needs the browser build in %s (the web_build test makes it)" % site)
-    sys.exit(77)
+    skip("needs the browser build in %s (the web_build test makes it)" % site)
 for program in ("ffmpeg", "ffprobe", "zip", "cpack"):
     if shutil.which(program) is None:
-        print("needs %s (scripts/packages-test.txt)" % program)
-        sys.exit(77)
+        skip("needs %s (scripts/packages-test.txt)" % program)
 
-work = tempfile.mkdtemp(prefix="morlavex-release-")
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
+work = workdir("release")
 
 
 def release(out):
@@ -128,7 +121,4 @@ check(refused.returncode == 1 and "holds other files than a kit" in refused.stde
       "a folder with other files: status %d: %s" % (refused.returncode, refused.stderr[-300:]))
 check(os.listdir(other) == ["notes.txt"], "the other folder now holds %s" % os.listdir(other))
 
-shutil.rmtree(work)
-if failures:
-    sys.exit(1)
 print("release kit: %d files, the info file's sizes and SHA-256 match" % len(kit))
