@@ -109,7 +109,8 @@ TEST_F(SessionTest, RunsOfPressesAndWhereTheyLead)
         {"past the end: the last frame", last - 10, true, {{Action::seconds_forward, 0}}, last, true},
         {"pause twice: playing", 300, false, {{Action::pause, 0}, {Action::pause, 0}}, -1, false},
         {"pause three times: paused", 300, false, {{Action::pause, 0}, {Action::pause, 0}, {Action::pause, 0}}, 300, true},
-        {"paused, then a scene on and playing", at(300), true, {{Action::next_scene, 0}, {Action::pause, 0}}, -1, false},
+        {"paused, then a scene on and playing: the seek's frame first", at(300), true,
+         {{Action::next_scene, 0}, {Action::pause, 0}}, at(700), false},
     };
     for (const Case& c : cases) {
         start(c.start, c.paused);
