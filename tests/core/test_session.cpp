@@ -186,6 +186,25 @@ TEST_F(SessionTest, TheEndOrToEndsOrLoops)
     }
 }
 
+// The demo's end: the frame that first shows a position above 2999 is drawn, and is the last.
+TEST_F(SessionTest, TheDemoEndsAfterItsFirstFramePast2999)
+{
+    start(store.frames() - 40, false);
+    int64_t heard = s.floor_sample;
+    int32_t last_drawn = 0;
+    bool on = true;
+    for (int32_t frames = 0; on && frames < 200; ++frames) {
+        heard += 735;
+        on = core::session_frame(s, frames * 16, heard);
+        last_drawn = s.shown_position;
+        if (on) {
+            EXPECT_LE(last_drawn, core::last_position);
+        }
+    }
+    EXPECT_FALSE(on);
+    EXPECT_GT(last_drawn, core::last_position);
+}
+
 TEST(OutputClock, HeardSampleFromTheDevicesReports)
 {
     struct Case {
