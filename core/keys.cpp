@@ -117,6 +117,35 @@ std::string keys_of(Action a)
 
 std::span<const KeyBinding> key_bindings() { return bindings; }
 
+const char* action_name(Action action)
+{
+    switch (action) {
+    case Action::none: return "none";
+    case Action::quit: return "quit";
+    case Action::pause: return "pause";
+    case Action::previous_scene: return "previous_scene";
+    case Action::next_scene: return "next_scene";
+    case Action::seconds_back: return "seconds_back";
+    case Action::seconds_forward: return "seconds_forward";
+    case Action::frame_back: return "frame_back";
+    case Action::frame_forward: return "frame_forward";
+    case Action::to_start: return "to_start";
+    case Action::to_tenth: return "to_tenth";
+    case Action::volume_up: return "volume_up";
+    case Action::volume_down: return "volume_down";
+    case Action::clock_up: return "clock_up";
+    case Action::clock_down: return "clock_down";
+    case Action::av_offset_down: return "av_offset_down";
+    case Action::av_offset_up: return "av_offset_up";
+    case Action::display: return "display";
+    case Action::captions: return "captions";
+    case Action::fullscreen: return "fullscreen";
+    case Action::screenshot: return "screenshot";
+    case Action::to_frame: return "to_frame";
+    }
+    return "none";
+}
+
 Action action_for_key(std::string_view key, bool shift, int32_t& arg)
 {
     // A binding that needs Shift comes first when Shift is held.

@@ -31,6 +31,7 @@ enum class Action : uint8_t {
     captions,         // the captions as text (the page)
     fullscreen,
     screenshot,       // the window: the screen as shown to a PNG file
+    to_frame,         // arg: a frame of the 50 fps run (the page's scrubber and links; no key)
 };
 
 constexpr int32_t seek_step_ms = 5000;
@@ -44,6 +45,9 @@ struct KeyBinding {
 };
 
 std::span<const KeyBinding> key_bindings();
+
+// An action's name, as the page's script receives it: "fullscreen", "captions", ...
+const char* action_name(Action action);
 
 // The action of a key, and its argument; Action::none for a key that does nothing.
 Action action_for_key(std::string_view key, bool shift, int32_t& arg);

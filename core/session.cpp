@@ -120,8 +120,8 @@ void changed_controls(Session& s)
 }
 
 // Acts on the presses since the last frame. Steps add up: five presses of Right are five scenes
-// on, and the seek they lead to is made once.
-void act_on_presses(Session& s, int64_t now_ms)
+// on, and the seek they lead to is made once. True when a seek was asked for.
+bool act_on_presses(Session& s, int64_t now_ms)
 {
     Target t;
     if (s.pending_frame >= 0) t.frame = s.pending_frame;
@@ -155,6 +155,7 @@ void act_on_presses(Session& s, int64_t now_ms)
             t.frame = std::max<int64_t>(t.frame, 0);
             break;
         case Action::to_start: t.frame = 0; break;
+        case Action::to_frame: t.frame = std::max(arg, 0); break;
         case Action::to_tenth:
             if (s.store->positions_complete) t.frame = s.store->frames() * std::clamp(arg, 0, 9) / 10;
             break;
@@ -163,7 +164,8 @@ void act_on_presses(Session& s, int64_t now_ms)
         }
     }
     s.press_count = 0;
-    if (t.frame >= 0) seek(s, t.frame, now_ms);
+    if (t.frame >= 0 && t.frame != s.pending_frame) seek(s, t.frame, now_ms);
+    return t.frame >= 0;
 }
 
 // The sample a live frame is drawn for: the one heard when it is shown, the av offset taken off;
@@ -242,6 +244,12 @@ void session_button(Session& s, int32_t button)
     changed_controls(s);
 }
 
+void session_set_volume(Session& s, int32_t volume)
+{
+    s.controls.mixer_left = s.controls.mixer_right = std::clamp(volume, 0, 99);
+    changed_controls(s);
+}
+
 void session_pump(Session& s, int64_t until)
 {
     while (offline_rendered(s.live) < until) offline_render_buffer(s.live);
@@ -251,16 +259,17 @@ bool session_frame(Session& s, int64_t now_ms, int64_t heard_sample)
 {
     if (!s.started || s.ended) return false;
     const bool keys = s.press_count > 0;
-    act_on_presses(s, now_ms);
+    const bool sought = act_on_presses(s, now_ms);
     if (keys) show_display(s, now_ms);
     if (s.pending_frame >= 0) {
-        // The pass takes a larger share while a seek waits for it; the picture stays meanwhile.
-        snapshot_pass_extend(*s.pass, s.pending_frame, 2 * snapshot_interval, true);
+        // The pass goes on while a seek waits for it; the picture stays meanwhile.
+        snapshot_pass_extend(*s.pass, s.pending_frame, s.settings.pending_step, true);
         if (s.store->reaches(s.pending_frame)) seek_now(s, s.pending_frame, now_ms);
         return true;
     }
     const bool quitting = s.controls.quit_requests != 0;
-    if (s.paused && !quitting) return true;
+    // A seek has shown its frame of the 50 fps run: the live frames follow from the next one on.
+    if ((s.paused || sought) && !quitting) return true;
 
     int64_t sample;
     int32_t position;

@@ -59,6 +59,7 @@ struct SessionSettings {
     int32_t av_offset_ms = 0;       // the sound arrives this much later than it is handed over
     int32_t lead_samples = 4096;    // pumped sound: how far ahead of what is heard it is rendered
     bool reduce_flashing = false;   // frames shown through the flash guard
+    int32_t pending_step = 2 * snapshot_interval;  // frames of the pass per frame while a seek waits
 };
 
 // How long the on-screen display stays after a key.
@@ -118,6 +119,9 @@ void session_button(Session& s, int32_t button);
 // heard_sample (the sample the listener hears when this frame reaches the screen, before the
 // av offset) and presented. Returns false once the session has ended (the demo's end or a quit).
 bool session_frame(Session& s, int64_t now_ms, int64_t heard_sample);
+
+// Sets the volume, 0 to 99 (the page's slider); acts at once, like the volume keys.
+void session_set_volume(Session& s, int32_t volume);
 
 // Renders pumped sound until it reaches `until` samples (the sound's numbering).
 void session_pump(Session& s, int64_t until);

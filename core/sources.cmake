@@ -5,7 +5,6 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/flash_analysis.cpp
     core/flash_guard.cpp
     core/frame.cpp
-    core/loop.cpp
     core/options.cpp
     core/output_clock.cpp
     core/offline.cpp

@@ -1,9 +1,8 @@
-# tests: core (platform, controls, main loop, timeline, palette schedule, start-up, offline run,
+# tests: core (platform, controls, session, keys, timeline, palette schedule, start-up, offline run,
 # flash analysis and the reduced-flash mode)
 morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_platform.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_controls.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_loop.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_args.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_options.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_timeline.cpp

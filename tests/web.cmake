@@ -10,7 +10,7 @@ find_program(MORLAVEX_EMCC emcc)
 find_program(MORLAVEX_CHROMIUM chromium)
 find_program(MORLAVEX_NODE node)
 find_program(MORLAVEX_NPM npm)
-set(web_tests web_frame_exact web_live web_static_folder)
+set(web_tests web_frame_exact web_live web_sync web_controls web_static_folder)
 if(NOT MORLAVEX_EMCC OR NOT MORLAVEX_CHROMIUM OR NOT MORLAVEX_NODE OR NOT MORLAVEX_NPM)
     foreach(t ${web_tests})
         add_test(NAME ${t} COMMAND sh -c "echo 'needs emcc, chromium, node and npm (scripts/packages-test.txt)'; exit 77")
@@ -22,22 +22,31 @@ endif()
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(web_out ${CMAKE_BINARY_DIR}/web)
 add_test(NAME web_build COMMAND ${CMAKE_COMMAND} -E env
-    MORLAVEX_HOST_ASSETS=${MORLAVEX_ASSET_OUT} MORLAVEX_WEB_OUT=${web_out}/site MORLAVEX_WEB_BUILD=${web_out}/obj
+    MORLAVEX_HOST_ASSETS=${MORLAVEX_ASSET_OUT} MORLAVEX_HOST_SNAPSHOTS=${MORLAVEX_SNAPSHOT_DIR}
+    MORLAVEX_WEB_OUT=${web_out}/site MORLAVEX_WEB_BUILD=${web_out}/obj
     ${PROJECT_SOURCE_DIR}/scripts/build-web.sh --no-host)
 add_test(NAME web_node_packages COMMAND ${web_dir}/install.sh ${web_out}/node)
 add_test(NAME web_desktop_capture COMMAND $<TARGET_FILE:morlavex-capture> --out ${web_out}/capture10 --fps 10 --force)
+# A few frames at 50 a second from 2:50 (a seek's frames are those of the 50 fps run).
+add_test(NAME web_desktop_capture50
+    COMMAND $<TARGET_FILE:morlavex-capture> --out ${web_out}/capture50 --from 2:50 --seconds 0.1 --force)
 set_tests_properties(web_build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1200 LABELS "e2e;web")
 set_tests_properties(web_node_packages PROPERTIES FIXTURES_SETUP web_node TIMEOUT 600 LABELS "e2e;web")
-set_tests_properties(web_desktop_capture PROPERTIES FIXTURES_SETUP web_capture TIMEOUT 600 LABELS "e2e;web")
+set_tests_properties(web_desktop_capture web_desktop_capture50 PROPERTIES FIXTURES_SETUP web_capture TIMEOUT 600
+    LABELS "e2e;web")
 
 add_test(NAME web_frame_exact COMMAND ${MORLAVEX_NODE} ${web_dir}/frame_exact.js ${web_out}/site ${web_out}/capture10 10)
 add_test(NAME web_live COMMAND ${MORLAVEX_NODE} ${web_dir}/live.js ${web_out}/site ${web_out}/capture10)
+add_test(NAME web_sync COMMAND ${MORLAVEX_NODE} ${web_dir}/sync.js ${web_out}/site ${web_out}/capture10)
+add_test(NAME web_controls COMMAND ${MORLAVEX_NODE} ${web_dir}/controls.js ${web_out}/site ${web_out}/capture50)
 add_test(NAME web_static_folder COMMAND ${MORLAVEX_NODE} ${web_dir}/static_folder.js ${web_out}/site)
 set_tests_properties(web_frame_exact PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture")
 set_tests_properties(web_live PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture"
     ENVIRONMENT MORLAVEX_WEB_SHOTS=${web_out})
+set_tests_properties(web_sync web_controls PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture")
 set_tests_properties(web_static_folder PROPERTIES FIXTURES_REQUIRED "web_site;web_node")
-# The live test measures frame and sample rates in real time: nothing else runs beside it.
-set_tests_properties(web_live PROPERTIES RUN_SERIAL TRUE)
+# These measure rates, picture against sound and long tasks in real time: nothing else runs
+# beside them.
+set_tests_properties(web_live web_sync web_controls PROPERTIES RUN_SERIAL TRUE)
 set_tests_properties(${web_tests} PROPERTIES TIMEOUT 600 LABELS "e2e;web"
     ENVIRONMENT_MODIFICATION "NODE_PATH=set:${web_out}/node/node_modules")

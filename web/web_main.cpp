@@ -1,29 +1,36 @@
-// The demo in the browser: the engine run from the page's animation frames, its picture drawn on
-// a canvas and its sound fed to Web Audio by the page (page.js). Two modes: the demo itself, with
-// the desktop's keys, and the capture mode, which steps through the demo exactly as
-// morlavex-capture does.
+// The demo in the browser: the engine run from the page's animation frames through one viewing
+// session, its picture drawn on a canvas and its sound fed ahead to an AudioWorklet by the page
+// (page.js). Two modes: the demo itself, and the capture mode, which steps through the demo
+// exactly as morlavex-capture does.
 //
-// Everything runs on the browser's main thread: the page asks for a frame once per animation
-// frame, and before each frame the audio callback renders 2048-sample buffers until the page has
-// a little more than two of them queued ahead of what is playing. The music position therefore
-// follows the sound as it does on the desktop, where SDL's thread renders a buffer ahead.
+// Everything here runs on the browser's main thread. The session renders the sound about three
+// quarters of a second ahead of what is heard and hands each buffer to the page, which queues it
+// in the worklet on the audio thread: a main thread blocked for a while does not break the sound.
+// Each frame is drawn for the sample the listener hears when it reaches the screen, which the page
+// works out from the audio clock's output timestamp. Beside the demo shown, a second run of the
+// engine makes the seek snapshots a slice at a time (the engine's run state swapped in and out).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string>
 
-#include "audio/audio_mode.h"
-#include "audio/output_gain.h"
+#include "assets/caption_texts.h"
 #include "base/frame.h"
-#include "core/controls.h"
-#include "core/engine.h"
-#include "core/loop.h"
 #include "core/offline.h"
+#include "core/seek.h"
+#include "core/session.h"
+#include "core/target.h"
 #include "core/timeline.h"
 #include "core/video.h"
-#include "replayer/replayer.h"
+#include "scenes/captions.h"
 #include "web/screen.h"
+
+extern "C" const int16_t morlavex_positions[];
+extern "C" const int16_t morlavex_positions_end[];
 
 namespace web {
 
@@ -32,39 +39,24 @@ namespace {
 // The page's side (page.js): what the engine hands to the browser. Pointers arrive there as
 // byte offsets into the wasm memory.
 EM_JS(void, page_show, (const uint32_t* pixels), { Module.page.show(pixels); });
-EM_JS(void, page_play, (const int16_t* samples, int32_t count), { Module.page.play(samples, count); });
-EM_JS(double, page_queued_ms, (), { return Module.page.queuedMs(); });
-EM_JS(void, page_silence, (), { Module.page.silence(); });
+EM_JS(void, page_play, (double first, const int16_t* samples, int32_t count), { Module.page.play(first, samples, count); });
+EM_JS(void, page_restart, (double first, const int16_t* samples, int32_t count),
+      { Module.page.restart(first, samples, count); });
 EM_JS(void, page_hold, (int32_t held), { Module.page.hold(held !== 0); });
-EM_JS(void, page_ended, (), { Module.page.ended(); });
+EM_JS(void, page_volume, (int32_t volume), { Module.page.volume(volume); });
+EM_JS(void, page_action, (const char* action), { Module.page.action(UTF8ToString(action)); });
+EM_JS(void, page_record, (const int16_t* samples, int32_t count), { Module.page.record(samples, count); });
 
-// Render until this much sound is queued: two buffers (93 ms) keep playing through a missed
-// animation frame or three, and the picture leads the sound by little more than on the desktop,
-// where SDL renders one buffer ahead of the device.
-constexpr double audio_lead_ms = 2.0 * core::offline_buffer_samples * 1000.0 / core::offline_sample_rate;
-
-// What the page's keys ask for (web_key).
-enum Key : int32_t {
-    key_quit = 1,
-    key_pause = 2,
-    key_previous = 3,
-    key_next = 4,
-    key_volume_up = 5,
-    key_volume_down = 6,
-};
+// The sound is rendered this far ahead of what is heard: a main thread blocked for half a second
+// still leaves sound queued.
+constexpr int32_t lead_samples = core::offline_sample_rate * 3 / 4;
 
 struct LiveState {
-    core::ControlState controls;
-    uint32_t loop_start_ticks = 0;  // the loop's clock is now minus this
-    int32_t position = 0;           // of the frame shown last
-    int32_t pause_toggles = 0;      // asked for since the last frame
-    int32_t jump = 0;               // -1 previous window, +1 next (summed)
-    bool paused = false;            // by the viewer
-    bool hidden = false;            // the page is not visible: paused until it is again
-    uint32_t held_at = 0;           // when the clock stopped (pause or hidden)
-    bool running = false;           // between start and the demo's end
+    core::Session session;
+    bool running = false;  // between the start and the demo's end
+    bool hidden = false;   // the page is out of sight: held as if paused
     int64_t frames = 0;
-    int64_t samples = 0;            // handed to the page's sound
+    int64_t rendered_end = 0;  // the sound's sample after the last one handed to the page
 };
 
 struct CaptureState {
@@ -76,143 +68,93 @@ struct CaptureState {
 struct WebState {
     ScreenState screen;
     std::array<uint32_t, base::screen_bytes> pixels{};
+    core::SnapshotPass pass;
     LiveState live;
     CaptureState capture;
+    std::string text;  // what the last text query returned
 };
 WebState state;
 
-void web_reset()
-{
-    screen_reset(state.screen);
-    state.pixels.fill(0);
-    state.live = LiveState{};
-    state.capture.run = core::OfflineRun{};
-    state.capture.finished = false;
-}
+double now_ms() { return emscripten_get_now(); }
 
-uint32_t now_ms() { return static_cast<uint32_t>(emscripten_get_now()); }
-
-void present(std::span<const uint8_t> frame)
+void show(std::span<const uint8_t> frame, const core::PaletteBytes& palette)
 {
-    compose_screen(state.screen, frame, core::screen_palette(), state.pixels);
+    compose_screen(state.screen, frame, palette, state.pixels);
     page_show(state.pixels.data());
 }
 
-// The live demo's sound: one buffer from the audio callback, exactly as SDL's thread would get it.
-void render_and_play()
+// --- the session's host operations ----------------------------------------------------------
+
+void present(void*, std::span<const uint8_t> frame, const core::PaletteBytes& palette)
 {
-    std::array<int16_t, core::offline_buffer_samples> block;
-    audio::audio_callback(nullptr, reinterpret_cast<uint8_t*>(block.data()), static_cast<int>(sizeof block));
-    page_play(block.data(), static_cast<int32_t>(block.size()));
-    state.live.samples += static_cast<int64_t>(block.size());
+    show(frame, palette);
+    ++state.live.frames;
 }
 
-// Start-up's devices: the page has its canvas and its sound already.
-bool open_page(void*) { return true; }
-// The browser has no OSS mixer: the volume is the software gain, full scale at the start.
-void init_controls(void*, core::ControlState& controls)
+void sound_hold(void*, bool held) { page_hold(held || state.live.hidden ? 1 : 0); }
+
+void sound_restart(void*, int64_t first, std::span<const int16_t> staged)
 {
-    controls = core::ControlState{};
-    audio::set_output_gain(audio::output_gain_max);
+    page_restart(static_cast<double>(first), staged.data(), static_cast<int32_t>(staged.size()));
+    state.live.rendered_end = first + static_cast<int64_t>(staged.size());
 }
 
-// A button's effect, the volume going to the software gain as on a desktop without a mixer.
-void press(int32_t button) { core::on_button_down(state.live.controls, button); }
-// Mode 2, 44100 Hz signed 16-bit mono, with the callback driven from here instead of a device.
-void select_audio(void*) { audio::select_mode_offline(2); }
-void start_clock(void*) { audio::set_tick_rate(core::tick_rate); }
-// Start-up waits for the first row: the callback renders (and the page queues) what SDL's thread
-// would have rendered meanwhile.
-void render_while_waiting(void*) { render_and_play(); }
-uint32_t startup_ticks(void*) { return now_ms(); }
-
-uint32_t loop_ticks(void*) { return now_ms() - state.live.loop_start_ticks; }
-int32_t live_position(void*)
+void sound_play(void*, std::span<const int16_t> samples)
 {
-    state.live.position = replayer::music_position();
-    return state.live.position;
-}
-void live_present(void*, std::span<const uint8_t> frame) { present(frame); }
-
-bool held() { return state.live.paused || state.live.hidden; }
-
-// The clock and the sound stop while the demo is held (paused, or the page out of sight) and go
-// on from where they stopped.
-void change_hold(bool was)
-{
-    LiveState& l = state.live;
-    const bool now_held = held();
-    if (now_held == was) return;
-    page_hold(now_held ? 1 : 0);
-    if (now_held)
-        l.held_at = now_ms();
-    else
-        l.loop_start_ticks += now_ms() - l.held_at;
+    page_play(static_cast<double>(state.live.rendered_end), samples.data(), static_cast<int32_t>(samples.size()));
+    state.live.rendered_end += static_cast<int64_t>(samples.size());
 }
 
-// Runs the engine from the start with exact clocks to the first frame at or above `target`, as a
-// 50 fps capture of the whole demo has it there, shows that frame and hands the clocks over: the
-// page plays the rest of the buffer that holds the frame's moment, then what the callback
-// renders next; the loop's clock counts on from the frame's elapsed_ms.
-void seek(int32_t target)
-{
-    LiveState& l = state.live;
-    page_silence();
-    core::OfflineRun run;
-    const std::span<const uint8_t> frame = core::offline_seek(run, target, l.controls);
-    const std::span<const int16_t> rest = core::offline_rest_of_buffer(run);
-    page_play(rest.data(), static_cast<int32_t>(rest.size()));
-    l.samples += static_cast<int64_t>(rest.size());
-    l.position = run.position;
-    present(frame);
-    const uint32_t now = now_ms();
-    l.loop_start_ticks = now - static_cast<uint32_t>(run.elapsed_ms);
-    if (held()) l.held_at = now;
-}
+// The browser has no OSS mixer: the volume is a gain where the sound is played, so it acts at
+// once on the sound queued ahead.
+void controls_changed(void*, const core::ControlState& c) { page_volume((c.mixer_left + c.mixer_right) / 2); }
 
-void end_live()
-{
-    state.live.running = false;
-    emscripten_cancel_main_loop();
-    page_ended();
-}
+void host_action(void*, core::Action action) { page_action(core::action_name(action)); }
 
-// One animation frame of the live demo: the keys acted on, the sound topped up, then one pass
-// of the main loop (time and position read once, the frame computed and shown).
-void live_frame()
+// --- the snapshot pass ----------------------------------------------------------------------
+
+// Runs the pass for about budget_ms, a few frames at a time. Before the demo starts the engine
+// is the pass's own; once it runs, the demo's run state is put aside for each slice.
+void pass_slice(double budget_ms)
 {
-    LiveState& l = state.live;
-    if (!l.running) return;
-    if (l.pause_toggles % 2 != 0) {
-        const bool was = held();
-        l.paused = !l.paused;
-        change_hold(was);
-    }
-    l.pause_toggles = 0;
-    if (l.jump != 0) {
-        const int32_t target = core::neighbour_window(l.position, l.jump);
-        l.jump = 0;
-        if (target >= 0) {
-            seek(target);
-            return;
-        }
-    }
-    if (held() && l.controls.quit_requests == 0) return;
-    while (page_queued_ms() < audio_lead_ms) render_and_play();
-    const core::LoopIo io{
-        .ticks = loop_ticks,
-        .music_position = live_position,
-        .present = live_present,
-    };
-    int32_t position = 0;
-    const bool ends = core::loop_pass(l.controls, 0, io, position);
-    ++l.frames;
-    if (ends) end_live();
+    core::SnapshotPass& pass = state.pass;
+    if (pass.store.complete) return;
+    const double until = now_ms() + budget_ms;
+    do {
+        core::snapshot_pass_extend(pass, INT64_MAX, 10, state.live.session.started);
+    } while (!pass.store.complete && now_ms() < until);
 }
 
 void record_audio(void*, std::span<const int16_t> samples)
 {
-    page_play(samples.data(), static_cast<int32_t>(samples.size()));
+    page_record(samples.data(), static_cast<int32_t>(samples.size()));
+}
+
+// A frame of the 50 fps run from what a link or the page names: a time (t=), a scene or a
+// position.
+int64_t frame_of(const char* text, bool time)
+{
+    const core::SnapshotStore& store = state.pass.store;
+    core::Target target;
+    std::string why;
+    int64_t ms = 0;
+    const std::string_view t = text;
+    // In a link "t=170" is seconds, as in media fragments.
+    if (time && !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) {
+        target.kind = core::Target::Kind::time;
+        target.ms = std::stoll(std::string(t)) * 1000;
+    } else if (time ? core::parse_time_ms(t, ms) : core::parse_target(t, target, why)) {
+        if (time) target = {core::Target::Kind::time, ms};
+    } else {
+        return -1;
+    }
+    return core::target_start_frame(store, target);
+}
+
+const char* keep(std::string text)
+{
+    state.text = std::move(text);
+    return state.text.c_str();
 }
 
 }  // namespace
@@ -222,65 +164,175 @@ void record_audio(void*, std::span<const int16_t> samples)
 // The page's entry points.
 extern "C" {
 
-// Starts the live demo: start-up as on the desktop (the engine reset, the sound driver, the
-// module, the wait for the first row), then one frame per animation frame until the demo ends.
-EMSCRIPTEN_KEEPALIVE void web_live_start()
+// At the runtime's start: every frame's position (compiled in), and the pass started, which
+// leaves the engine prepared as a 50 fps run starts it.
+EMSCRIPTEN_KEEPALIVE void web_init()
 {
     using namespace web;
-    if (state.live.running) emscripten_cancel_main_loop();
-    web_reset();
-    const core::StartupHost host{
-        .open_devices = open_page,
-        .init_controls = init_controls,
-        .select_audio = select_audio,
-        .start_clock = start_clock,
-        .wait = render_while_waiting,
-        .ticks = startup_ticks,
-    };
-    core::engine_start(host, state.live.controls, state.live.loop_start_ticks);
-    state.live.running = true;
-    emscripten_set_main_loop(live_frame, 0, false);
+    core::SnapshotStore& store = state.pass.store;
+    store.positions.assign(morlavex_positions, morlavex_positions_end);
+    store.positions_complete = !store.positions.empty();
+    core::snapshot_pass_extend(state.pass, -1, 0, false);
 }
 
-// A key of the live demo (see Key); volume at once, the rest at the next frame.
-EMSCRIPTEN_KEEPALIVE void web_key(int32_t key)
+// Starts the live demo at a frame of the 50 fps run (0: the start), paused or playing, with or
+// without the reduced-flash mode.
+EMSCRIPTEN_KEEPALIVE void web_live_start(double from_frame, int32_t paused, int32_t reduce_flashing)
+{
+    using namespace web;
+    core::Session& s = state.live.session;
+    const bool keep_volume = s.started;
+    const core::ControlState controls = s.controls;
+    s = core::Session{};
+    if (keep_volume) {
+        s.controls = controls;  // "play again" keeps the volume
+        s.controls.quit_requests = 0;
+    }
+    s.store = &state.pass.store;
+    s.pass = &state.pass;
+    s.host = core::SessionHost{
+        .context = nullptr,
+        .present = present,
+        .sound_hold = sound_hold,
+        .sound_restart = sound_restart,
+        .sound_play = sound_play,
+        .controls_changed = controls_changed,
+        .host_action = host_action,
+    };
+    s.settings.drive = core::SoundDrive::pumped;
+    s.settings.from_frame = std::max(0.0, from_frame) > 0 ? static_cast<int64_t>(from_frame) : 0;
+    s.settings.paused = paused != 0;
+    s.settings.reduce_flashing = reduce_flashing != 0;
+    s.settings.lead_samples = lead_samples;
+    s.settings.pending_step = 10;  // the page gives the pass its time slices (web_frame)
+    state.live.running = true;
+    state.live.frames = 0;
+    state.live.hidden = false;
+    core::session_start(s, static_cast<int64_t>(now_ms()));
+    controls_changed(nullptr, s.controls);
+}
+
+// One animation frame: the session's frame for the sample heard when it reaches the screen, then
+// a slice of the snapshot pass, longer while a seek waits for it (each slice well under the
+// 100 ms that would make the page feel stuck). Returns 1 while the demo goes on, 0 once it ended.
+EMSCRIPTEN_KEEPALIVE int32_t web_frame(double heard_sample, double pass_budget_ms)
 {
     using namespace web;
     LiveState& l = state.live;
-    switch (key) {
-    case key_quit: press(core::button_quit); break;
-    case key_pause: ++l.pause_toggles; break;
-    case key_previous: l.jump -= 1; break;
-    case key_next: l.jump += 1; break;
-    case key_volume_up: press(core::button_volume_up); break;
-    case key_volume_down: press(core::button_volume_down); break;
-    default: break;
+    if (l.running && !l.hidden) {
+        const bool on = core::session_frame(l.session, static_cast<int64_t>(now_ms()), static_cast<int64_t>(heard_sample));
+        if (!on) l.running = false;
     }
+    pass_slice(pass_budget_ms);
+    return l.running ? 1 : 0;
+}
+
+// A key by the browser's name for it; returns the name of the action it stands for ("none").
+EMSCRIPTEN_KEEPALIVE const char* web_key(const char* key, int32_t shift)
+{
+    using namespace web;
+    int32_t arg = 0;
+    const core::Action action = core::action_for_key(key, shift != 0, arg);
+    if (action != core::Action::none && state.live.running) core::session_press(state.live.session, action, arg);
+    return core::action_name(action);
+}
+
+// A seek to a frame of the 50 fps run, done at the next animation frame (the scrubber, links).
+EMSCRIPTEN_KEEPALIVE void web_seek_frame(double frame)
+{
+    using namespace web;
+    if (state.live.running)
+        core::session_press(state.live.session, core::Action::to_frame, static_cast<int32_t>(std::max(0.0, frame)));
+}
+
+EMSCRIPTEN_KEEPALIVE void web_set_volume(int32_t volume)
+{
+    using namespace web;
+    core::session_set_volume(state.live.session, volume);
 }
 
 // The page went out of sight (1) or came back (0): the demo holds meanwhile, as if paused.
 EMSCRIPTEN_KEEPALIVE void web_set_hidden(int32_t hidden)
 {
     using namespace web;
-    if (!state.live.running) return;
-    const bool was = held();
-    state.live.hidden = hidden != 0;
-    change_hold(was);
+    LiveState& l = state.live;
+    if (!l.running || l.hidden == (hidden != 0)) return;
+    l.hidden = hidden != 0;
+    page_hold(l.hidden || l.session.paused ? 1 : 0);
 }
 
+// A frame of the 50 fps run for a link's time ("2:50", "170") or a name (a scene, a position);
+// -1 for none.
+EMSCRIPTEN_KEEPALIVE double web_frame_of(const char* text, int32_t time)
+{
+    return static_cast<double>(web::frame_of(text, time != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pass(double budget_ms) { web::pass_slice(budget_ms); }
+
+// What the page shows of the session.
 EMSCRIPTEN_KEEPALIVE double web_live_frames() { return static_cast<double>(web::state.live.frames); }
-EMSCRIPTEN_KEEPALIVE double web_live_samples() { return static_cast<double>(web::state.live.samples); }
-EMSCRIPTEN_KEEPALIVE int32_t web_live_position() { return web::state.live.position; }
-EMSCRIPTEN_KEEPALIVE int32_t web_live_paused() { return web::state.live.paused ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE int32_t web_live_volume() { return audio::output_gain(); }
+EMSCRIPTEN_KEEPALIVE double web_live_samples() { return static_cast<double>(web::state.live.rendered_end); }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_running() { return web::state.live.running ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_position() { return web::state.live.session.shown_position; }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_paused() { return web::state.live.session.paused ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_volume()
+{
+    const core::ControlState& c = web::state.live.session.controls;
+    return (c.mixer_left + c.mixer_right) / 2;
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_live_time_ms() { return web::state.live.session.shown_ms; }
+EMSCRIPTEN_KEEPALIVE double web_live_shown_frame() { return static_cast<double>(web::state.live.session.shown_frame); }
+EMSCRIPTEN_KEEPALIVE double web_live_frame_sample() { return static_cast<double>(web::state.live.session.shown_sample); }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_seeking() { return web::state.live.session.pending_frame >= 0 ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_av_offset_ms() { return web::state.live.session.settings.av_offset_ms; }
+EMSCRIPTEN_KEEPALIVE int32_t web_live_reduced() { return web::state.live.session.settings.reduce_flashing ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int32_t web_length_ms() { return core::demo_length_ms(web::state.pass.store); }
+EMSCRIPTEN_KEEPALIVE double web_snapshots() { return static_cast<double>(web::state.pass.store.count()); }
+EMSCRIPTEN_KEEPALIVE int32_t web_snapshots_complete() { return web::state.pass.store.complete ? 1 : 0; }
+
+// The scene windows: how many, and each one's name and first and last time at 50 frames a second.
+EMSCRIPTEN_KEEPALIVE int32_t web_scene_count() { return static_cast<int32_t>(core::scene_windows().size()); }
+EMSCRIPTEN_KEEPALIVE const char* web_scene_name(int32_t i) { return core::scene_windows()[static_cast<size_t>(i)].name; }
+EMSCRIPTEN_KEEPALIVE int32_t web_scene_start_ms(int32_t i)
+{
+    const int64_t k = core::frame_at_position(web::state.pass.store, core::scene_windows()[static_cast<size_t>(i)].range.first);
+    return static_cast<int32_t>(std::max<int64_t>(k, 0) * (1000 / core::seek_fps));
+}
+EMSCRIPTEN_KEEPALIVE const char* web_scene_at(int32_t position)
+{
+    const core::SceneWindowInfo* w = core::window_at(position);
+    return w ? w->name : "end";
+}
+
+// The captions running at the frame shown, one line each.
+EMSCRIPTEN_KEEPALIVE const char* web_captions_now()
+{
+    using namespace web;
+    const int32_t ms = state.live.session.shown_ms;
+    const scenes::CaptionLines started = scenes::captions_started();
+    std::string text;
+    for (int32_t i = 0; i < started.count; ++i) {
+        const scenes::CaptionLine& c = started.lines[static_cast<size_t>(i)];
+        if (c.start_ms <= ms && ms < c.end_ms) {
+            if (!text.empty()) text += '\n';
+            text += assets::caption_texts[c.strip];
+        }
+    }
+    return keep(std::move(text));
+}
+
+// The keys, as --help lists them.
+EMSCRIPTEN_KEEPALIVE const char* web_keys_help() { return web::keep(core::keys_help_text()); }
 
 // Capture mode: the offline run of morlavex-capture --fps fps, every rendered buffer handed to
 // the page in order.
 EMSCRIPTEN_KEEPALIVE void web_capture_start(int32_t fps)
 {
     using namespace web;
-    web_reset();
+    screen_reset(state.screen);
     CaptureState& c = state.capture;
+    c = CaptureState{};
     c.run.fps = fps;
     c.run.audio_out = record_audio;
     core::offline_start(c.run);
@@ -292,7 +344,7 @@ EMSCRIPTEN_KEEPALIVE int32_t web_capture_next()
 {
     using namespace web;
     CaptureState& c = state.capture;
-    present(core::offline_next_frame(c.run));
+    show(core::offline_next_frame(c.run), core::screen_palette());
     c.finished = core::offline_finished(c.run);
     // A recording ends its sound as morlavex-capture does: covering the last frame's time on screen.
     if (c.finished) c.sound_end = core::offline_finish_sound(c.run, c.run.frame);

@@ -109,7 +109,8 @@ TEST_F(SessionTest, RunsOfPressesAndWhereTheyLead)
         {"past the end: the last frame", last - 10, true, {{Action::seconds_forward, 0}}, last, true},
         {"pause twice: playing", 300, false, {{Action::pause, 0}, {Action::pause, 0}}, -1, false},
         {"pause three times: paused", 300, false, {{Action::pause, 0}, {Action::pause, 0}, {Action::pause, 0}}, 300, true},
-        {"paused, then a scene on and playing", at(300), true, {{Action::next_scene, 0}, {Action::pause, 0}}, -1, false},
+        {"paused, then a scene on and playing: the seek's frame first", at(300), true,
+         {{Action::next_scene, 0}, {Action::pause, 0}}, at(700), false},
     };
     for (const Case& c : cases) {
         start(c.start, c.paused);
@@ -183,6 +184,25 @@ TEST_F(SessionTest, TheEndOrToEndsOrLoops)
             EXPECT_EQ(fake.restarts, 2);         // the start and the loop's seek
         }
     }
+}
+
+// The demo's end: the frame that first shows a position above 2999 is drawn, and is the last.
+TEST_F(SessionTest, TheDemoEndsAfterItsFirstFramePast2999)
+{
+    start(store.frames() - 40, false);
+    int64_t heard = s.floor_sample;
+    int32_t last_drawn = 0;
+    bool on = true;
+    for (int32_t frames = 0; on && frames < 200; ++frames) {
+        heard += 735;
+        on = core::session_frame(s, frames * 16, heard);
+        last_drawn = s.shown_position;
+        if (on) {
+            EXPECT_LE(last_drawn, core::last_position);
+        }
+    }
+    EXPECT_FALSE(on);
+    EXPECT_GT(last_drawn, core::last_position);
 }
 
 TEST(OutputClock, HeardSampleFromTheDevicesReports)

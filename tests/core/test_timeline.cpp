@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "assets/catalog.h"
+#include "base/frame.h"
 #include "core/engine.h"
 #include "core/frame.h"
 #include "core/timeline.h"
@@ -126,6 +129,20 @@ TEST_F(Timeline, GrainGoesOnThePresentedBufferAfterTheScene)
     shown = core::frame_compute(2050, 2040);
     ASSERT_EQ(shown.data(), core::scratch_buffer().data());
     for (auto [y, x] : blotch) EXPECT_EQ(shown[(y - 3 + 35) * 320 + (x - 227 + 109)], 0);
+}
+
+TEST(Presentation, OnlyRows20To219AreWritten)
+{
+    std::array<uint8_t, base::screen_bytes> screen;
+    screen.fill(7);
+    std::vector<uint8_t> frame(base::frame_bytes);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i / 320);
+    core::present_rows(screen, frame);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; x += 53) {
+            uint8_t want = (y < 20 || y >= 220) ? 7 : static_cast<uint8_t>(y - 20);
+            ASSERT_EQ(screen[y * 320 + x], want) << "row " << y << " column " << x;
+        }
 }
 
 }  // namespace

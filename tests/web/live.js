@@ -31,11 +31,12 @@ async function desktopSized(browser, url) {
   const errors = watchErrors(page);
   await page.goto(url);
   await page.waitForFunction('window.morlavex && window.morlavex.stats');
+  await page.waitForFunction('!document.getElementById("start").disabled', { timeout: 60000 });
   const overlay = await page.evaluate(() => ({
     shown: !document.getElementById('overlay').hidden,
     text: document.getElementById('start').textContent,
   }));
-  check(overlay.shown && overlay.text === 'click to start', `the page opens on the "click to start" overlay (${overlay.text})`);
+  check(overlay.shown && overlay.text === 'start', `the page opens on the overlay with "start" (${overlay.text})`);
   check(!(await stats(page)).running, 'nothing runs before the click');
   await page.click('#start');
   await page.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 10000 });
@@ -125,6 +126,7 @@ async function phoneSized(browser, url) {
   const errors = watchErrors(page);
   await page.goto(url);
   await page.waitForFunction('window.morlavex && window.morlavex.stats');
+  await page.waitForFunction('!document.getElementById("start").disabled', { timeout: 60000 });
   await page.tap('#start');
   await page.waitForFunction(() => window.morlavex.stats().frames > 420, { timeout: 30000 });
   const box = await page.evaluate(() => {

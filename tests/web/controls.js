@@ -1,0 +1,250 @@
+// The page as a video player: a link to a moment starts there after the click, on exactly the
+// frame a 50 fps capture has there; ten seeks, none with a task over 100 ms; the scrubber is an
+// accessible slider of the demo's time; the control bar comes and goes; before the engine has
+// arrived the overlay shows its progress and keys do nothing, and a failed download offers a
+// retry; the photosensitivity notice stands before the start, the reduced mode is preselected
+// where the browser asks for reduced motion, and the choice is remembered.
+// Usage: node controls.js SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
+'use strict';
+const path = require('path');
+const { serve, launch, watchErrors, checklist } = require('./browser');
+const { readIndexedPng } = require('./png');
+
+const [site, capture50] = process.argv.slice(2);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { check, finish } = checklist();
+const stats = (page) => page.evaluate(() => window.morlavex.stats());
+const ready = (page) => page.waitForFunction('!document.getElementById("start").disabled', { timeout: 60000 });
+
+// The canvas's pixels against a capture's PNG.
+async function differing(page, file) {
+  const want = readIndexedPng(file).rgba;
+  const got = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+  let n = 0;
+  for (let i = 0; i < got.length; i += 4)
+    if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++n;
+  return n;
+}
+
+async function linksAndSeeks(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const errors = watchErrors(page);
+  // Long tasks of the main thread, as the browser reports them.
+  await page.evaluateOnNewDocument(() => {
+    window.__long = [];
+    new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push(e.duration); })
+      .observe({ type: 'longtask', buffered: true });
+  });
+  await page.goto(url + '#t=2:50');
+  await ready(page);
+  check(!(await stats(page)).running && (await page.evaluate(() => location.hash)) === '#t=2:50',
+        'a link to 2:50 waits for the click');
+  // Clicked at once, before the page has made its snapshots so far: the start waits for them
+  // without a long task.
+  await page.evaluate(() => { window.__long = []; });
+  await page.click('#start');
+  await page.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 20000 });
+  const s0 = await stats(page);
+  check(s0.demo_ms >= 170000 && s0.demo_ms < 172000, `#t=2:50 starts there (${s0.demo_ms} ms)`);
+  const startLong = await page.evaluate(() => window.__long.slice());
+  check(startLong.every((d) => d < 100), `no task of 100 ms or more on the way there (${startLong.map((d) => d.toFixed(0)).join(', ') || 'none over 50 ms'})`);
+
+  // Paused, a seek shows exactly the capture's frame of that time.
+  await page.keyboard.press('Space');
+  const at = await page.evaluate(() => window.morlavex.seek(170));
+  check(at.shown_frame === 8500 && at.demo_ms === 170000, `seek(170) resolves with frame 8500 on the canvas (${at.shown_frame})`);
+  const off = await differing(page, path.join(capture50, 'frame_08500.png'));
+  check(off === 0, `the canvas is the capture's frame at 2:50, pixel for pixel (${off} differ)`);
+  const step = await page.evaluate(async () => {
+    const before = window.morlavex.stats().frames;
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: '.', bubbles: true }));
+    await new Promise((r) => setTimeout(r, 300));
+    return [before, window.morlavex.stats()];
+  });
+  check(step[1].shown_frame === 8501, `"." while paused steps one frame (${step[1].shown_frame})`);
+  await page.keyboard.press('Space');
+
+  // Ten seeks over the whole demo while it plays: none blocks the main thread 100 ms or more.
+  // (First a task of 150 ms on purpose: the browser does report long tasks here.)
+  await page.evaluate(() => setTimeout(() => { const t = performance.now(); while (performance.now() - t < 150); }, 0));
+  await sleep(300);
+  const probe = await page.evaluate(() => window.__long.slice());
+  check(probe.some((d) => d >= 150), `a task of 150 ms is reported as one (${probe.map((d) => d.toFixed(0)).join(', ')})`);
+  await page.evaluate(() => { window.__long = []; });
+  const targets = [3, 200, 12.5, 99, 150, 60.02, 0, 210, 45, 130];
+  const landed = [];
+  for (const t of targets) {
+    const r = await page.evaluate((x) => window.morlavex.seek(x), t);
+    landed.push(r.shown_frame);
+    await sleep(150);
+  }
+  const want = targets.map((t) => Math.floor(t * 50 + 1e-6));
+  check(JSON.stringify(landed) === JSON.stringify(want), `ten seeks land on their frames (${landed.join(', ')})`);
+  const long = await page.evaluate(() => window.__long.slice());
+  const worst = long.length ? Math.max(...long) : 0;
+  check(worst < 100, `no task of 100 ms or more during the seeks (longest reported: ${worst.toFixed(0)} ms)`);
+  check((await page.evaluate(() => location.hash)) === '#t=2:50', 'the address is not rewritten while playing');
+
+  // The scrubber: an accessible slider whose value is the time and whose maximum the length.
+  const slider = await page.evaluate(() => {
+    const s = document.getElementById('scrubber');
+    return { type: s.type, max: Number(s.max), value: Number(s.value), label: s.getAttribute('aria-label'),
+             text: s.getAttribute('aria-valuetext'), marks: document.querySelectorAll('#marks span').length,
+             titles: Array.from(document.querySelectorAll('#marks span'), (m) => m.title) };
+  });
+  const s1 = await stats(page);
+  check(slider.type === 'range' && Math.abs(slider.max - s1.length_ms / 1000) < 0.001 && s1.length_ms === 213140,
+        `the scrubber is a range input whose maximum is the demo's length (${slider.max} s)`);
+  check(Math.abs(slider.value - s1.demo_ms / 1000) < 1 && /of 3:33/.test(slider.text || '') && slider.label,
+        `its value is the time (${slider.value} s, "${slider.text}")`);
+  check(slider.marks === 10 && slider.titles.some((t) => t.startsWith('gallery')),
+        `the ten scene windows are marked, named on hover (${slider.titles.join(', ')})`);
+  // Dragging it: the keys of a focused slider move it, and each move shows its frame.
+  await page.focus('#scrubber');
+  await page.evaluate(() => {
+    const s = document.getElementById('scrubber');
+    s.value = '100';
+    s.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await sleep(400);
+  const dragged = await stats(page);
+  check(dragged.demo_ms >= 100000 && dragged.demo_ms < 101500, `moving the scrubber to 100 s shows that time (${dragged.demo_ms} ms)`);
+
+  // The bar hides after two seconds of stillness, with the pointer; a move brings it back.
+  await page.mouse.move(640, 300);
+  await sleep(300);
+  const shown = await page.evaluate(() => !document.getElementById('bar').classList.contains('away'));
+  await page.evaluate(() => document.activeElement.blur());
+  await sleep(2600);
+  const hidden = await page.evaluate(() => document.getElementById('bar').classList.contains('away') &&
+                                         getComputedStyle(document.getElementById('screen')).cursor === 'none');
+  check(shown && hidden, 'the control bar shows on a pointer move and hides, with the pointer, after two seconds');
+
+  // Captions as text, on the C key.
+  await page.evaluate(() => window.morlavex.seek(8));
+  await page.keyboard.press('c');
+  await sleep(400);
+  const caption = await page.evaluate(() => ({ text: document.getElementById('captions').textContent,
+                                               live: document.getElementById('captions').getAttribute('aria-live') }));
+  check(caption.text === 'MORLAVEX' && caption.live === 'polite', `C shows the captions as text for screen readers ("${caption.text}")`);
+  check(errors.length === 0, `no error on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+async function sceneLinkOnAPhone(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const errors = watchErrors(page);
+  await page.goto(url + '#gallery');
+  await ready(page);
+  await page.tap('#start');
+  await page.waitForFunction(() => window.morlavex.stats().frames > 10, { timeout: 20000 });
+  const s = await stats(page);
+  check(s.position >= 1800 && s.position < 1810, `#gallery starts at the gallery (position ${s.position})`);
+  await page.touchscreen.tap(180, 200);
+  await sleep(200);
+  const bar = await page.evaluate(() => {
+    const b = document.getElementById('bar');
+    const r = document.getElementById('scrubber').getBoundingClientRect();
+    return { shown: !b.hidden && !b.classList.contains('away'), x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  check(bar.shown && bar.w > 100 && bar.x >= 0 && bar.x + bar.w <= 360, `a touch shows the bar, its scrubber on the screen (${bar.w.toFixed(0)} px wide)`);
+  await page.touchscreen.tap(bar.x + bar.w * 0.25, bar.y + bar.h / 2);
+  await sleep(500);
+  const t = await stats(page);
+  check(t.demo_ms > 40000 && t.demo_ms < 70000, `a touch on the scrubber a quarter along seeks there (${t.demo_ms} ms)`);
+  check(errors.length === 0, `no error on the phone${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+async function loadingAndFailure(browser, url) {
+  // The engine held back: the overlay shows progress and offers no start; keys raise no error.
+  const page = await browser.newPage();
+  const errors = watchErrors(page);
+  await page.setRequestInterception(true);
+  let release = null;
+  const held = new Promise((r) => { release = r; });
+  let fails = 1;
+  page.on('request', async (request) => {
+    if (!request.url().endsWith('morlavex.wasm')) return request.continue();
+    if (fails > 0) {
+      --fails;
+      await held;
+      return request.abort('failed');
+    }
+    return request.continue();
+  });
+  await page.goto(url);
+  await sleep(500);
+  const early = await page.evaluate(() => ({
+    start: document.getElementById('start').disabled,
+    loading: !document.getElementById('loading').hidden,
+    notice: document.getElementById('notice').textContent,
+  }));
+  for (const key of ['Space', 'ArrowRight', 'Enter', 'KeyF', 'Escape']) await page.keyboard.press(key);
+  await sleep(200);
+  check(early.start && early.loading, 'before the engine arrives the overlay shows its progress and no start');
+  check(/Photosensitivity warning/.test(early.notice) && /flashing light/.test(early.notice), 'the photosensitivity notice stands before the start');
+  check(errors.length === 0, `keys pressed while loading raise no error${errors.length ? ': ' + errors.join('; ') : ''}`);
+  release();
+  await page.waitForFunction(() => !document.getElementById('failed').hidden, { timeout: 10000 });
+  const failed = await page.evaluate(() => document.getElementById('failed').textContent);
+  check(/could not be loaded/.test(failed) && /retry/.test(failed), `a failed download says so and offers a retry ("${failed.trim()}")`);
+  errors.length = 0;  // the failed request itself was reported
+  await page.click('#retry');
+  await ready(page);
+  check(!(await page.evaluate(() => document.getElementById('start').disabled)), 'the retry loads it');
+  await page.close();
+
+  // Reduced motion asked for: the reduced mode preselected; the choice remembered (a fresh
+  // profile's storage, as on a first visit).
+  const visit = await browser.createBrowserContext();
+  const reduced = await visit.newPage();
+  await reduced.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  await reduced.goto(url);
+  await ready(reduced);
+  check(await reduced.evaluate(() => document.getElementById('reduced').checked), 'prefers-reduced-motion: reduce preselects the reduced mode');
+  await reduced.click('#start');
+  await reduced.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 20000 });
+  check((await stats(reduced)).reduced_flashing, 'stats() reports reduced_flashing');
+  await reduced.close();
+  const plain = await visit.newPage();
+  await plain.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+  await plain.goto(url);
+  await ready(plain);
+  const remembered = await plain.evaluate(() => document.getElementById('reduced').checked);
+  await plain.click('#reduced');
+  await plain.click('#start');
+  await plain.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 20000 });
+  const chosen = (await stats(plain)).reduced_flashing;
+  await plain.close();
+  const next = await visit.newPage();
+  await next.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  await next.goto(url);
+  await ready(next);
+  const kept = await next.evaluate(() => document.getElementById('reduced').checked);
+  check(remembered && !chosen && !kept, 'the choice is remembered for the next visit, over the browser\'s preference');
+  await next.close();
+  await visit.close();
+}
+
+(async () => {
+  const server = await serve(site);
+  const { browser, close } = await launch(['--autoplay-policy=no-user-gesture-required']);
+  try {
+    await linksAndSeeks(browser, server.url);
+    await sceneLinkOnAPhone(browser, server.url);
+    await loadingAndFailure(browser, server.url);
+  } finally {
+    await close();
+    server.stop();
+  }
+  finish();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
