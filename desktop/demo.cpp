@@ -51,17 +51,15 @@ void catch_signals()
 
 int64_t now_us() { return std::chrono::duration_cast<std::chrono::microseconds>(steady::now().time_since_epoch()).count(); }
 
-bool has_value(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
 bool display_named()
 {
 #ifdef MORLAVEX_HANDHELD
     return true;  // the handheld's SDL draws to its framebuffer
 #else
+    const auto has_value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
     return has_value("DISPLAY") || has_value("WAYLAND_DISPLAY") || has_value("SDL_VIDEODRIVER");
 #endif
 }
