@@ -8,7 +8,7 @@
 namespace core {
 
 const char* const demo_usage_line =
-    "Usage: morlavex [--fullscreen | --window] [--scale N] [--from WHERE] [--to WHERE] [--loop] [--mute] "
+    "Usage: morlavex [--fullscreen | --window] [--scale N] [--stretch] [--from WHERE] [--to WHERE] [--loop] [--mute] "
     "[--paused] [--reduce-flashing] [--av-offset MS] [--in-step] [--help] [--version]";
 
 const char* const flash_notice =
@@ -61,6 +61,8 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
             o.mute = true;
         } else if (arg == "--paused") {
             o.paused = true;
+        } else if (arg == "--stretch") {
+            o.stretch = true;
         } else if (arg == "--in-step") {
             o.in_step = true;
         } else if (arg == "--reduce-flashing") {
@@ -92,7 +94,10 @@ std::string demo_help_text()
                        "  --window        start in a window (the default)\n"
                        "  --scale N       window size as N times 320x240 (default: the largest that fits\n"
                        "                  the desktop, at most 3); SDL12COMPAT_WINDOW_SCALING set in the\n"
-                       "                  environment wins\n"
+                       "                  environment wins; a scale the desktop cannot hold is said and\n"
+                       "                  made the largest that fits\n"
+                       "  --stretch       full screen filled as far as 4:3 allows, instead of the\n"
+                       "                  largest whole scale centred on black (crisp pixels)\n"
                        "  --from WHERE    start there: picture and sound are exactly those of a run watched\n"
                        "                  from the start. WHERE is a time (1:23, 1:23.5, 83.5 or 83s), a\n"
                        "                  music position (a bare number, 0 to 2999) or a scene (below)\n"

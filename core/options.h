@@ -18,6 +18,7 @@ constexpr int32_t max_av_offset_ms = 1000;
 struct DemoOptions {
     ScreenMode screen = ScreenMode::unset;
     int32_t scale = 0;   // 0: the largest whole scale that fits the desktop, at most 3
+    bool stretch = false;  // full screen filled (4:3 kept) instead of the largest whole scale
     Target from;         // none: from the start, live
     Target to;           // none: to the demo's end
     bool loop = false;   // start again (from `from`, or the start) instead of ending

@@ -1,4 +1,4 @@
-// Seeking: snapshots of the offline run at 50 frames a second, every two seconds of the demo, and
+// Seeking: snapshots of the offline run at 50 frames a second, every second of the demo, and
 // runs to any frame from the nearest snapshot before it. A seek shows exactly the frame, and
 // plays exactly the sound, that a recording of the whole demo has there.
 //
@@ -17,7 +17,7 @@
 
 namespace core {
 
-constexpr int32_t snapshot_interval = 100;  // frames of the 50 fps run: two seconds
+constexpr int32_t snapshot_interval = 50;  // frames of the 50 fps run: one second
 
 struct SnapshotStore {
     // The position of every frame of the 50 fps run, in order: those the pass has drawn, or all of

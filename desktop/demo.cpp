@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,17 +52,15 @@ void catch_signals()
 
 int64_t now_us() { return std::chrono::duration_cast<std::chrono::microseconds>(steady::now().time_since_epoch()).count(); }
 
-bool has_value(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
 bool display_named()
 {
 #ifdef MORLAVEX_HANDHELD
     return true;  // the handheld's SDL draws to its framebuffer
 #else
+    const auto has_value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
     return has_value("DISPLAY") || has_value("WAYLAND_DISPLAY") || has_value("SDL_VIDEODRIVER");
 #endif
 }
@@ -197,17 +196,29 @@ bool open_window(Desktop& d)
         return false;
     }
     if (SDL_NumJoysticks() > 0) SDL_JoystickOpen(0);
-    apply_window_scale(d.options.scale);
-    d.screen.surface = open_screen(d.options.screen == ScreenMode::fullscreen);
-    if (!d.screen.surface) {
+    // The desktop's size, known before the first mode only: the window's scale and full screen's.
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo(); info && info->current_w > 0) {
+        d.screen.desktop_width = info->current_w;
+        d.screen.desktop_height = info->current_h;
+    }
+    bool too_large = false;
+    const int32_t scale = window_scale(d.options.scale, d.screen.desktop_width, d.screen.desktop_height, too_large);
+    if (too_large)
+        std::fprintf(stderr, "morlavex: --scale %d is larger than the %dx%d desktop; the window is %d times 320x240\n",
+                     d.options.scale, d.screen.desktop_width, d.screen.desktop_height, scale);
+#ifndef MORLAVEX_HANDHELD
+    setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0);
+#endif
+    d.screen.stretch = d.options.stretch;
+    set_window_icon();
+    SDL_WM_SetCaption("Morlavex", nullptr);
+    // Always a window first, so that leaving full screen gives back the scaled window.
+    if (!open_screen(d.screen, false) || (d.options.screen == ScreenMode::fullscreen && !toggle_fullscreen(d.screen))) {
         std::fprintf(stderr, "morlavex: cannot set the 320x240 video mode: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
-    // The border rows are black from here on; frames go to rows 20 to 219.
     show_screen(d.screen);
-    show_screen(d.screen);
-    SDL_WM_SetCaption("Morlavex", nullptr);
     SDL_ShowCursor(0);
     SDL_EnableUNICODE(1);
     return true;

@@ -4,12 +4,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "tools/png_writer.h"
+
+extern "C" const uint8_t morlavex_icon_rgba[];
 
 namespace desktop {
 
@@ -21,24 +25,21 @@ void apply_desktop_video_defaults()
 #endif
 }
 
-int32_t fitting_scale(int32_t width, int32_t height)
+int32_t fitting_scale(int32_t width, int32_t height, int32_t most)
 {
-    int32_t scale = 3;
+    int32_t scale = std::max(most, 1);
     while (scale > 1 && (base::screen_width * scale > width || base::screen_height * scale > height)) --scale;
     return scale;
 }
 
-void apply_window_scale(int32_t scale)
+int32_t window_scale(int32_t asked, int32_t width, int32_t height, bool& too_large)
 {
-#ifndef MORLAVEX_HANDHELD
-    if (scale <= 0) {
-        const SDL_VideoInfo* info = SDL_GetVideoInfo();
-        scale = info && info->current_w > 0 ? fitting_scale(info->current_w, info->current_h) : 3;
-    }
-    setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0);
-#else
-    (void)scale;
-#endif
+    too_large = false;
+    if (width <= 0 || height <= 0) return asked > 0 ? asked : 3;
+    if (asked <= 0) return fitting_scale(width, height);
+    const int32_t fits = fitting_scale(width, height, asked);
+    too_large = fits < asked;
+    return fits;
 }
 
 bool vsync_requested()
@@ -85,35 +86,60 @@ std::string key_name(int32_t key, uint16_t unicode)
     return "";
 }
 
-SDL_Surface* open_screen(bool fullscreen)
+bool open_screen(Screen& screen, bool fullscreen)
 {
-    const Uint32 full = fullscreen ? SDL_FULLSCREEN : 0;
 #ifdef MORLAVEX_HANDHELD
-    return SDL_SetVideoMode(base::screen_width, base::screen_height, 8, SDL_HWSURFACE | SDL_HWPALETTE | full);
+    const Uint32 full = fullscreen ? SDL_FULLSCREEN : 0;
+    screen.surface = SDL_SetVideoMode(base::screen_width, base::screen_height, 8, SDL_HWSURFACE | SDL_HWPALETTE | full);
 #else
-    return SDL_SetVideoMode(base::screen_width, base::screen_height, 32, SDL_SWSURFACE | full);
+    const bool own_scale = fullscreen && !screen.stretch && screen.desktop_width > 0;
+    const int32_t w = own_scale ? screen.desktop_width : base::screen_width;
+    const int32_t h = own_scale ? screen.desktop_height : base::screen_height;
+    screen.surface = SDL_SetVideoMode(w, h, 32, SDL_SWSURFACE | (fullscreen ? SDL_FULLSCREEN : 0));
+    // Outside the picture the screen stays black from here on.
+    if (screen.surface && SDL_LockSurface(screen.surface) == 0) {
+        for (int32_t y = 0; y < screen.surface->h; ++y)
+            std::memset(static_cast<uint8_t*>(screen.surface->pixels) + y * screen.surface->pitch, 0,
+                        static_cast<size_t>(screen.surface->w) * 4);
+        SDL_UnlockSurface(screen.surface);
+    }
 #endif
+    screen.fullscreen = fullscreen && screen.surface;
+    return screen.surface != nullptr;
 }
 
 namespace {
 
-// One row of the screen into the surface: indices through the palette (32 bits), or as they are
-// (8 bits, the hardware palette holds the colours).
-void put_row(SDL_Surface* surface, int32_t y, const uint8_t* indices, const uint32_t* colours)
+// One row of the screen, its colours: palette indices through `colours`.
+void row_colours(const uint8_t* indices, const uint32_t* colours, uint32_t* out)
 {
-    uint8_t* line = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
-    if (surface->format->BytesPerPixel == 1) {
-        std::memcpy(line, indices, base::screen_width);
-        return;
-    }
-    auto* out = reinterpret_cast<uint32_t*>(line);
     for (int32_t x = 0; x < base::screen_width; ++x) out[x] = colours[indices[x]];
 }
 
-// A band of the display as grey levels.
-void put_band(SDL_Surface* surface, int32_t first_row, const uint8_t* levels, const uint32_t* greys)
+// The screen into a 32-bit surface at the largest whole scale that fits, centred: each row's
+// colours repeated `scale` times across, the row itself `scale` times down.
+void put_scaled(SDL_Surface* surface, const Screen& screen, const uint32_t* colours, const uint32_t* greys)
 {
-    for (int32_t y = 0; y < osd_rows; ++y) put_row(surface, first_row + y, levels + y * osd_width, greys);
+    const int32_t scale = std::max(1, std::min(surface->w / base::screen_width, surface->h / base::screen_height));
+    const int32_t x0 = (surface->w - base::screen_width * scale) / 2;
+    const int32_t y0 = (surface->h - base::screen_height * scale) / 2;
+    const int32_t band_rows = base::screen_frame_row;
+    const int32_t bottom_row = base::screen_frame_row + base::frame_height;
+    std::array<uint32_t, base::screen_width> row;
+    for (int32_t y = 0; y < base::screen_height; ++y) {
+        if (screen.display && y < band_rows)
+            row_colours(screen.top.data() + y * osd_width, greys, row.data());
+        else if (screen.display && y >= bottom_row)
+            row_colours(screen.bottom.data() + (y - bottom_row) * osd_width, greys, row.data());
+        else
+            row_colours(screen.indexed.data() + y * base::screen_width, colours, row.data());
+        auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (y0 + y * scale) * surface->pitch) + x0;
+        for (int32_t x = 0; x < base::screen_width; ++x)
+            for (int32_t k = 0; k < scale; ++k) first[x * scale + k] = row[static_cast<size_t>(x)];
+        for (int32_t k = 1; k < scale; ++k)
+            std::memcpy(reinterpret_cast<uint8_t*>(first) + k * surface->pitch, first,
+                        static_cast<size_t>(base::screen_width * scale) * 4);
+    }
 }
 
 }  // namespace
@@ -122,26 +148,21 @@ void show_screen(Screen& screen)
 {
     SDL_Surface* surface = screen.surface;
     if (!surface || SDL_LockSurface(surface) != 0) return;
-    uint32_t colours[256];
-    uint32_t greys[256];
-    const bool direct = surface->format->BytesPerPixel == 1;
-    if (!direct) {
+    if (surface->format->BytesPerPixel == 1) {
+        // The handheld: indices as they are, the hardware palette holds the colours (and the
+        // display, which has no colours of its own there, is not shown).
+        for (int32_t y = 0; y < base::screen_height; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                        screen.indexed.data() + y * base::screen_width, base::screen_width);
+    } else {
+        uint32_t colours[256];
+        uint32_t greys[256];
         for (int32_t i = 0; i < 256; ++i) {
             const uint8_t* c = screen.palette.data() + 3 * i;
             colours[i] = SDL_MapRGB(surface->format, c[0], c[1], c[2]);
             greys[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(i), static_cast<Uint8>(i), static_cast<Uint8>(i * 7 / 8));
         }
-    }
-    const uint8_t* rows = screen.indexed.data();
-    const bool bands = screen.display && !direct;  // the handheld's palette has no colours of its own
-    for (int32_t y = 0; y < base::screen_height; ++y) {
-        const bool border = y < base::screen_frame_row || y >= base::screen_frame_row + base::frame_height;
-        if (border && bands) continue;
-        put_row(surface, y, rows + y * base::screen_width, colours);
-    }
-    if (bands) {
-        put_band(surface, 0, screen.top.data(), greys);
-        put_band(surface, base::screen_frame_row + base::frame_height, screen.bottom.data(), greys);
+        put_scaled(surface, screen, colours, greys);
     }
     SDL_UnlockSurface(surface);
     SDL_Flip(surface);
@@ -173,9 +194,28 @@ void save_screenshot(const Screen& screen)
 
 bool toggle_fullscreen(Screen& screen)
 {
-    if (!screen.surface || !SDL_WM_ToggleFullScreen(screen.surface)) return false;
+    if (!screen.surface) return false;
+#ifdef MORLAVEX_HANDHELD
+    if (!SDL_WM_ToggleFullScreen(screen.surface)) return false;
+    screen.fullscreen = !screen.fullscreen;
+#else
+    // A new mode each way: the window comes back at its scale, and full screen takes the
+    // desktop's size for the whole-number scale.
+    const bool to_full = !screen.fullscreen;
+    if (!open_screen(screen, to_full) && !open_screen(screen, !to_full)) return false;
+#endif
     show_screen(screen);
     return true;
+}
+
+void set_window_icon()
+{
+    // 64x64 RGBA, alpha last in memory (compiled in by the icon generator's raw output).
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t*>(morlavex_icon_rgba), 64, 64, 32, 64 * 4,
+                                                 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    if (!icon) return;
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
 }
 
 void drain_sdl_events(core::Session& session)

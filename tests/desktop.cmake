@@ -6,3 +6,12 @@ target_link_libraries(test_desktop PRIVATE morlavex_desktop)
 
 # SIGTERM and SIGINT end the real program with 143 and 130, as they end the tools.
 add_test(NAME demo_ends_on_signals COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/desktop/signals.sh $<TARGET_FILE:morlavex>)
+
+# The window's keys and on-screen display under Xvfb (a Python script, like the demo's other
+# end-to-end tests).
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    add_test(NAME demo_keys_display COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/keys_display.py
+             $<TARGET_FILE:morlavex> $<TARGET_FILE:morlavex-capture>)
+    set_tests_properties(demo_keys_display PROPERTIES TIMEOUT 600 LABELS e2e RUN_SERIAL TRUE)
+endif()

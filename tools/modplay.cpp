@@ -14,6 +14,7 @@
 #include "audio/audio_mode.h"
 #include "audio/drivers.h"
 #include "base/random.h"
+#include "core/target.h"
 #include "desktop/sdl_audio.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
@@ -25,13 +26,15 @@ namespace {
 const cli::Tool tool{
     "morlavex-modplay",
     "Usage: morlavex-modplay FILE.mod [-o OUT.wav|-] [--rate 44100|22050] [--seconds S] [--tick-rate N] "
-    "[--start ORDER] [--loops N] [--gain DB | --normalize] [--trace]",
+    "[--start ORDER|TIME] [--loops N] [--gain DB | --normalize] [--trace]",
     "Plays a MOD file through the demo's own replayer and mixer, or renders it to a WAV file.\n"
     "  -o OUT.wav      render to a WAV file instead of playing (- for standard output)\n"
     "  --rate R        44100 (16-bit, the default) or 22050 (unsigned 8-bit), mono\n"
     "  --seconds S     stop after S seconds (at most 600)\n"
     "  --tick-rate N   replayer ticks per second, 1 to 1000 (default 54, the demo's)\n"
-    "  --start ORDER   start at this order position (default 0)\n"
+    "  --start ORDER   start at this order position (default 0), or at a time of the song\n"
+    "                  written as the demo writes times: 1:23, 1:23.5, 83.5 or 83s (the song is\n"
+    "                  played silently up to there, so the sound is exactly the whole song's)\n"
     "  --loops N       play the song N times (default 1)\n"
     "  --gain DB       level change in dB, -36 to 11.9 (default 0, the demo's level)\n"
     "  --normalize     scale the whole song to a peak of -1 dBFS\n"
@@ -54,6 +57,7 @@ struct Options {
     double seconds = 0;  // 0: until the song ends
     int32_t tick_rate = 54;
     int32_t start = 0;
+    int64_t start_ms = 0;  // > 0: the sound starts at this time of the song
     int32_t loops = 1;
     double gain_db = 0;
     bool normalize = false;
@@ -214,6 +218,22 @@ void load_song(const Options& o, std::vector<uint8_t>& image, int32_t master, bo
     audio::set_tick_hook(on_tick);
 }
 
+// With a time for --start: the song played up to that moment through the audio callback, its
+// sound thrown away, so that what follows is exactly the whole song's from there. The samples
+// played.
+uint64_t play_silently_to(const Options& o)
+{
+    const uint64_t skip = static_cast<uint64_t>(o.start_ms) * static_cast<uint64_t>(o.rate) / 1000;
+    std::vector<uint8_t> buffer(2048 * (o.rate == 44100 ? 2 : 1));
+    const uint64_t per_buffer = 2048;
+    for (uint64_t done = 0; done < skip && watch.end_tick.load() == 0;) {
+        const uint64_t n = std::min(per_buffer, skip - done);
+        audio::audio_callback(nullptr, buffer.data(), static_cast<int>(n * (o.rate == 44100 ? 2 : 1)));
+        done += n;
+    }
+    return skip;
+}
+
 struct Pass {
     uint64_t samples = 0;
     Ending ending = Ending::limit;
@@ -245,6 +265,7 @@ Pass render_pass(const Options& o, std::vector<uint8_t>& image, int32_t master, 
     const uint64_t limit = static_cast<uint64_t>(seconds * o.rate);
     uint64_t length = limit;
     std::vector<uint8_t> buffer(2048 * (sixteen ? 2 : 1));
+    const uint64_t skipped = play_silently_to(o);
     Pass p;
     while (p.samples < length) {
         if (cli::interrupted()) {
@@ -253,7 +274,7 @@ Pass render_pass(const Options& o, std::vector<uint8_t>& image, int32_t master, 
         }
         audio::audio_callback(nullptr, buffer.data(), static_cast<int>(buffer.size()));
         if (const long end = watch.end_tick.load(); end != 0)
-            length = std::min<uint64_t>(length, static_cast<uint64_t>(end - 1) * per_tick);
+            length = std::min<uint64_t>(length, static_cast<uint64_t>(end - 1) * per_tick - std::min(skipped, static_cast<uint64_t>(end - 1) * per_tick));
         const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(length - std::min(length, p.samples), 2048));
         if (sixteen) {
             const std::span<const int16_t> s(reinterpret_cast<const int16_t*>(buffer.data()), take);
@@ -273,7 +294,7 @@ Pass render_pass(const Options& o, std::vector<uint8_t>& image, int32_t master, 
         p.samples += take;
     }
     const long end = watch.end_tick.load();
-    if (end != 0 && static_cast<uint64_t>(end - 1) * per_tick <= limit)
+    if (end != 0 && static_cast<uint64_t>(end - 1) * per_tick <= limit + skipped)
         p.ending = static_cast<Ending>(watch.ending.load());
     else
         p.ending = o.seconds > 0 ? Ending::seconds : Ending::limit;
@@ -423,6 +444,8 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
     }
     load_song(o, image, master, image_decoded);
     image_decoded = true;
+    audio::set_tick_rate(o.tick_rate);
+    play_silently_to(o);  // the device is still paused: the song is ours to run up to the start
     desktop::music_start(o.tick_rate);
     const uint32_t start = SDL_GetTicks();
     const double seconds = o.seconds > 0 ? o.seconds : max_seconds;
@@ -485,7 +508,9 @@ int parse_options(int argc, char** argv, Options& o, bool& done)
         } else if (option == "--tick-rate") {
             ok = cli::whole_number(option, value, 1, 1000, o.tick_rate, error);
         } else if (option == "--start") {
-            ok = cli::whole_number(option, value, 0, 127, o.start, error);
+            // A time has a colon, a decimal point or an "s"; a bare number is an order.
+            ok = core::parse_time_ms(value, o.start_ms) || cli::whole_number(option, value, 0, 127, o.start, error);
+            if (!ok) error = "--start " + value + ": must be an order from 0 to 127 or a time (1:23, 83.5, 83s)";
         } else if (option == "--loops") {
             ok = cli::whole_number(option, value, 1, 1000, o.loops, error);
         } else if (option == "--gain") {

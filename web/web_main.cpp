@@ -290,6 +290,7 @@ EMSCRIPTEN_KEEPALIVE int32_t web_live_reduced() { return web::state.live.session
 EMSCRIPTEN_KEEPALIVE int32_t web_length_ms() { return core::demo_length_ms(web::state.pass.store); }
 EMSCRIPTEN_KEEPALIVE double web_snapshots() { return static_cast<double>(web::state.pass.store.count()); }
 EMSCRIPTEN_KEEPALIVE int32_t web_snapshots_complete() { return web::state.pass.store.complete ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double web_snapshot_bytes() { return static_cast<double>(web::state.pass.store.data.size()); }
 
 // The scene windows: how many, and each one's name and first and last time at 50 frames a second.
 EMSCRIPTEN_KEEPALIVE int32_t web_scene_count() { return static_cast<int32_t>(core::scene_windows().size()); }

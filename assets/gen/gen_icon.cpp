@@ -1,5 +1,6 @@
 // The program's icon for desktops: the first sequence sprite's emblem on a disc, in the sepia
-// palette, as PNG files of the usual icon sizes. Made from the generated assets at build time.
+// palette, as PNG files of the usual icon sizes, and the 64x64 one as raw RGBA bytes too, which
+// the window compiles in. Made from the generated assets at build time.
 #include <png.h>
 
 #include <algorithm>
@@ -109,6 +110,14 @@ int main(int argc, char** argv)
         if (!write_png(path, size, rgba)) {
             std::fprintf(stderr, "gen_icon: cannot write %s\n", path.c_str());
             return 1;
+        }
+        if (size == 64) {
+            const std::string raw = out + "/morlavex-64.rgba";
+            std::FILE* f = std::fopen(raw.c_str(), "wb");
+            if (!f || std::fwrite(rgba.data(), 1, rgba.size(), f) != rgba.size() || std::fclose(f) != 0) {
+                std::fprintf(stderr, "gen_icon: cannot write %s\n", raw.c_str());
+                return 1;
+            }
         }
     }
     return 0;

@@ -1,7 +1,9 @@
 // The browser build's figures, side by side with the desktop's on the same machine: the whole
 // demo stepped in capture mode at 50 fps inside the page (each frame drawn on the canvas, none
 // read back) against morlavex-capture --no-frames; the sizes of morlavex.wasm and morlavex.js;
-// and the time from the click to the first frame. Runs each measurement `runs` times.
+// the time from the click to the first frame; the page's snapshots (how long making them all
+// takes, what they weigh) and 50 seeks to targets spread over the demo (the slowest one's time,
+// as the page's one thread spends it). Runs each measurement `runs` times.
 // Usage: NODE_PATH=<web test packages>/node_modules node bench/web/bench.js SITE_DIR CAPTURE_EXE [RUNS]
 'use strict';
 const { execFileSync } = require('child_process');
@@ -27,6 +29,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const { browser, close } = await launch(['--autoplay-policy=no-user-gesture-required']);
   const stepped = [];
   const firstFrame = [];
+  const passes = [];
+  const slowestSeeks = [];
+  let storeBytes = 0;
   let frames = 0;
   try {
     for (let i = 0; i < runs; ++i) {
@@ -56,6 +61,38 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       await live.waitForFunction(() => window.morlavex.stats().first_frame_ms !== null, { timeout: 10000 });
       firstFrame.push(await live.evaluate(() => window.morlavex.stats().first_frame_ms));
       await live.close();
+
+      // The snapshots made all at once, then 50 seeks, each timed alone (paused, so that the
+      // seek is all the frame does).
+      const seeker = await browser.newPage();
+      await seeker.goto(server.url);
+      await seeker.waitForFunction('window.morlavex && window.morlavex.stats');
+      await seeker.evaluate(() => window.morlavex.ready);
+      const made = await seeker.evaluate(() => {
+        const t0 = performance.now();
+        while (!Module._web_snapshots_complete()) Module._web_pass(1000);
+        return { ms: performance.now() - t0, bytes: Module._web_snapshot_bytes() };
+      });
+      passes.push(made.ms);
+      storeBytes = made.bytes;
+      await seeker.click('#start');
+      await seeker.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 10000 });
+      await seeker.keyboard.press('Space');
+      const slowest = await seeker.evaluate(() => {
+        let seed = 20261214;
+        const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+        const frames = Module._web_length_ms() / 20;
+        let worst = 0;
+        for (let i = 0; i < 50; ++i) {
+          Module._web_seek_frame(Math.floor(random() * frames));
+          const t0 = performance.now();
+          Module._web_frame(0, 0);
+          worst = Math.max(worst, performance.now() - t0);
+        }
+        return worst;
+      });
+      slowestSeeks.push(slowest);
+      await seeker.close();
     }
   } finally {
     await close();
@@ -67,6 +104,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   console.log(`  native morlavex-capture --no-frames:            ${(median(native) / 1000).toFixed(2)} s (${native.map((x) => (x / 1000).toFixed(2)).join(', ')})`);
   console.log(`sizes: morlavex.wasm ${size('morlavex.wasm')} bytes, morlavex.js ${size('morlavex.js')} bytes, index.html ${size('index.html')} bytes`);
   console.log(`click to first frame: ${median(firstFrame).toFixed(1)} ms median (${firstFrame.map((x) => x.toFixed(1)).join(', ')})`);
+  console.log(`snapshots: all made in ${median(passes).toFixed(0)} ms median (${passes.map((x) => x.toFixed(0)).join(', ')}), ${storeBytes} bytes`);
+  console.log(`slowest of 50 seeks: ${median(slowestSeeks).toFixed(1)} ms median (${slowestSeeks.map((x) => x.toFixed(1)).join(', ')})`);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

@@ -92,7 +92,7 @@ TEST_F(Seek, ThePassCoversTheWholeDemo)
     EXPECT_EQ(ref.store.count(), ref.frames.size() / core::snapshot_interval + 1);
     for (size_t k = 0; k < ref.frames.size(); ++k) ASSERT_EQ(ref.store.positions[k], ref.positions[k]) << k;
     EXPECT_GT(ref.positions.back(), core::last_position);
-    // Two seconds apart, compressed: the whole store stays well under the page's 24 MB.
+    // A second apart, compressed: the whole store stays well under the page's 24 MB.
     EXPECT_LT(ref.store.data.size(), 24u << 20);
 }
 

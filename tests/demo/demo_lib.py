@@ -59,10 +59,13 @@ class Demo:
             fail("the demo did not end within %d s" % seconds)
 
     def stop(self):
+        """Escape, and the demo must end with status 0; what it said on standard error is kept in
+        `said`."""
         if self.process.poll() is None:
             self.key("Escape")
             status = self.wait(15)
-            check(status == 0, "the demo ended with status %d: %s" % (status, self.process.stderr.read().decode()))
+            self.said = self.process.stderr.read().decode()
+            check(status == 0, "the demo ended with status %d: %s" % (status, self.said))
 
 
 def rgb_rows(path):

@@ -180,12 +180,12 @@ def brightness_stats(rows):
     return (bright / total if total else 0.0), top
 
 
-def start_xvfb(out):
-    """Starts Xvfb on a free display; returns the process and the display name."""
+def start_xvfb(out, size="1280x1024"):
+    """Starts Xvfb on a free display with a screen of `size`; returns the process and the display name."""
     # Xvfb picks a free display number and tells it on a pipe.
     read_end, write_end = os.pipe()
     xvfb_log = open(os.path.join(out, "xvfb.log"), "w")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24",
                              "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                             stderr=xvfb_log)
     os.close(write_end)

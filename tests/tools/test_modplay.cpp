@@ -96,6 +96,23 @@ TEST(Modplay, RendersTheSongOnceToA16BitWav)
               1);
 }
 
+// --start at a time: the song played silently to there, then the sound is the whole song's from
+// that sample on, and it still ends where the song wraps.
+TEST(Modplay, StartAtATimeIsTheWholeSongFromThere)
+{
+    const std::string mod = write_module("start", two_orders());
+    const std::string dir = fresh_dir("modplay-start-out");
+    ASSERT_EQ(modplay({mod, "-o", dir + "/whole.wav"}).status, 0);
+    const Result r = modplay({mod, "-o", dir + "/part.wav", "--start", "0:02.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the song wraps"), std::string::npos) << r.err;
+    const std::vector<int16_t> whole = samples16(read_file(dir + "/whole.wav"));
+    const std::vector<int16_t> part = samples16(read_file(dir + "/part.wav"));
+    const size_t from = 2 * 44100 + 22050;
+    ASSERT_EQ(part.size(), whole.size() - from);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + static_cast<std::ptrdiff_t>(from)));
+}
+
 TEST(Modplay, AOneOrderSongEndsWhereItRepeats)
 {
     Builder b;
