@@ -70,4 +70,40 @@ function checklist() {
   return { check, finish };
 }
 
-module.exports = { serve, launch, watchErrors, checklist };
+// Serves the site and launches Chromium (with extra flags), runs body(browser, url), and closes
+// both whatever happens; an exception ends the test with status 1.
+function withBrowser(site, flags, body) {
+  const run = async () => {
+    const server = await serve(site);
+    const { browser, close } = await launch(flags);
+    try {
+      return await body(browser, server.url);
+    } finally {
+      await close();
+      server.stop();
+    }
+  };
+  return run().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}
+
+// The bytes of a WAV file's data chunk, and its 16-bit samples.
+function wavData(file) {
+  const data = fs.readFileSync(file);
+  let at = 12;
+  while (at + 8 <= data.length) {
+    const id = data.toString('latin1', at, at + 4);
+    const size = data.readUInt32LE(at + 4);
+    if (id === 'data') return data.subarray(at + 8, at + 8 + size);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(file + ': no data chunk');
+}
+function wavSamples(file) {
+  const bytes = wavData(file);
+  return new Int16Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+}
+
+module.exports = { serve, launch, watchErrors, checklist, withBrowser, wavData, wavSamples };

@@ -7,7 +7,7 @@
 // Usage: node controls.js SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
 'use strict';
 const path = require('path');
-const { serve, launch, watchErrors, checklist } = require('./browser');
+const { withBrowser, watchErrors, checklist } = require('./browser');
 const { readIndexedPng } = require('./png');
 
 const [site, capture50] = process.argv.slice(2);
@@ -232,19 +232,8 @@ async function loadingAndFailure(browser, url) {
   await visit.close();
 }
 
-(async () => {
-  const server = await serve(site);
-  const { browser, close } = await launch(['--autoplay-policy=no-user-gesture-required']);
-  try {
-    await linksAndSeeks(browser, server.url);
-    await sceneLinkOnAPhone(browser, server.url);
-    await loadingAndFailure(browser, server.url);
-  } finally {
-    await close();
-    server.stop();
-  }
-  finish();
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser, url) => {
+  await linksAndSeeks(browser, url);
+  await sceneLinkOnAPhone(browser, url);
+  await loadingAndFailure(browser, url);
+}).then(finish);

@@ -7,26 +7,13 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, watchErrors } = require('./browser');
+const { serve, launch, watchErrors, wavData } = require('./browser');
 const { readIndexedPng } = require('./png');
 
 const [site, captureDir, fpsText] = process.argv.slice(2);
 const fps = Number(fpsText);
 
 function sha256(bytes) { return crypto.createHash('sha256').update(bytes).digest('hex'); }
-
-// The samples of a 16-bit mono WAV file (the data chunk's bytes).
-function wavData(file) {
-  const data = fs.readFileSync(file);
-  let at = 12;
-  while (at + 8 <= data.length) {
-    const id = data.toString('latin1', at, at + 4);
-    const size = data.readUInt32LE(at + 4);
-    if (id === 'data') return data.subarray(at + 8, at + 8 + size);
-    at += 8 + size + (size & 1);
-  }
-  throw new Error(file + ': no data chunk');
-}
 
 // In the page: the next frame, and the SHA-256 of the canvas's RGBA pixels as read back.
 const stepInPage = async () => {

@@ -6,7 +6,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, watchErrors, checklist } = require('./browser');
+const { withBrowser, watchErrors, checklist } = require('./browser');
 
 const [site, captureDir] = process.argv.slice(2);
 const seconds = Number(process.env.MORLAVEX_LIVE_SECONDS || 15);
@@ -141,18 +141,7 @@ async function phoneSized(browser, url) {
   await page.close();
 }
 
-(async () => {
-  const server = await serve(site);
-  const { browser, close } = await launch(['--autoplay-policy=no-user-gesture-required']);
-  try {
-    await desktopSized(browser, server.url);
-    await phoneSized(browser, server.url);
-  } finally {
-    await close();
-    server.stop();
-  }
-  finish();
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser, url) => {
+  await desktopSized(browser, url);
+  await phoneSized(browser, url);
+}).then(finish);

@@ -11,25 +11,13 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, watchErrors, checklist } = require('./browser');
+const { withBrowser, watchErrors, checklist, wavSamples } = require('./browser');
 
 const [site, captureDir] = process.argv.slice(2);
 const seconds = Number(process.env.MORLAVEX_SYNC_SECONDS || 25);
 const rate = 44100;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const { check, finish } = checklist();
-
-function wavSamples(file) {
-  const data = fs.readFileSync(file);
-  let at = 12;
-  while (at + 8 <= data.length) {
-    const id = data.toString('latin1', at, at + 4);
-    const size = data.readUInt32LE(at + 4);
-    if (id === 'data') return new Int16Array(data.buffer.slice(data.byteOffset + at + 8, data.byteOffset + at + 8 + size));
-    at += 8 + size + (size & 1);
-  }
-  throw new Error(file + ': no data chunk');
-}
 
 // Installed before the page's own script: a recorder beside the destination, and a log, for every
 // picture put on the canvas, of the sample it was drawn for and the audio clock's output timestamp.
@@ -126,97 +114,86 @@ function matchBlocks(blocks, reference, near) {
 
 function percentile(sorted, p) { return sorted[Math.min(sorted.length - 1, Math.max(0, Math.round(p * (sorted.length - 1))))]; }
 
-(async () => {
+withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser, url) => {
   const reference = wavSamples(path.join(captureDir, 'audio.wav'));
-  const server = await serve(site);
-  const { browser, close } = await launch(['--autoplay-policy=no-user-gesture-required']);
-  try {
-    const page = await browser.newPage();
-    const errors = watchErrors(page);
-    await page.evaluateOnNewDocument(instrument);
-    await page.goto(server.url + '#t=0:20');
-    await page.waitForFunction('!document.getElementById("start").disabled', { timeout: 60000 });
-    await page.click('#start');
-    await page.waitForFunction(() => window.morlavex.stats().frames > 30, { timeout: 20000 });
-    await sleep(1000);
-    await page.evaluate(() => { window.__blocks = []; window.__log = []; });
-    await sleep(seconds * 1000);
-    const log = await page.evaluate(() => window.__log.splice(0));
-    const blocks = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
+  const page = await browser.newPage();
+  const errors = watchErrors(page);
+  await page.evaluateOnNewDocument(instrument);
+  await page.goto(url + '#t=0:20');
+  await page.waitForFunction('!document.getElementById("start").disabled', { timeout: 60000 });
+  await page.click('#start');
+  await page.waitForFunction(() => window.morlavex.stats().frames > 30, { timeout: 20000 });
+  await sleep(1000);
+  await page.evaluate(() => { window.__blocks = []; window.__log = []; });
+  await sleep(seconds * 1000);
+  const log = await page.evaluate(() => window.__log.splice(0));
+  const blocks = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
 
-    // Each block's place in the sound, first guessed from the picture logged nearest to it.
-    const contextRate = await page.evaluate(() => window.__context.sampleRate);
-    const nearSample = (frame) => {
-      let best = log[0];
-      for (const l of log) if (Math.abs(l.contextTime * contextRate - frame) < Math.abs(best.contextTime * contextRate - frame)) best = l;
-      return Math.round(best.sample + (frame - best.contextTime * contextRate));
-    };
-    const matched = matchBlocks(blocks, reference, nearSample);
-    const known = matched.filter((m) => m.sample !== null);
-    check(known.length > blocks.length * 0.6, `${known.length} of ${blocks.length} recorded blocks found in audio.wav`);
+  // Each block's place in the sound, first guessed from the picture logged nearest to it.
+  const contextRate = await page.evaluate(() => window.__context.sampleRate);
+  const nearSample = (frame) => {
+    let best = log[0];
+    for (const l of log) if (Math.abs(l.contextTime * contextRate - frame) < Math.abs(best.contextTime * contextRate - frame)) best = l;
+    return Math.round(best.sample + (frame - best.contextTime * contextRate));
+  };
+  const matched = matchBlocks(blocks, reference, nearSample);
+  const known = matched.filter((m) => m.sample !== null);
+  check(known.length > blocks.length * 0.6, `${known.length} of ${blocks.length} recorded blocks found in audio.wav`);
 
-    // The sound heard at the moment each picture reaches the screen, against the picture's sample.
-    const differences = [];
-    for (const l of log) {
-      const shownAt = l.t + l.refresh;  // the picture of this animation frame shows at the next refresh
-      const heardFrame = (l.contextTime + (shownAt - l.performanceTime) / 1000) * contextRate;
-      let block = null;
-      for (const m of known) if (m.frame <= heardFrame && heardFrame < m.frame + m.ints.length) block = m;
-      if (!block) continue;
-      const heardSample = block.sample + (heardFrame - block.frame);
-      differences.push((l.sample - heardSample) * 1000 / rate);
-    }
-    differences.sort((a, b) => a - b);
-    const median = percentile(differences, 0.5);
-    const p5 = percentile(differences, 0.05);
-    const p95 = percentile(differences, 0.95);
-    console.log(`picture minus sound over ${seconds} s (${differences.length} frames): median ${median.toFixed(1)} ms, ` +
-                `5th percentile ${p5.toFixed(1)} ms, 95th ${p95.toFixed(1)} ms`);
-    check(differences.length > seconds * 30, `${differences.length} frames compared with the sound heard when they showed`);
-    check(Math.abs(median) <= 10, `the median is within 10 ms (${median.toFixed(1)} ms)`);
-    check(Math.abs(p5) <= 25 && Math.abs(p95) <= 25, `the 5th and 95th percentiles are within 25 ms (${p5.toFixed(1)}, ${p95.toFixed(1)} ms)`);
+  // The sound heard at the moment each picture reaches the screen, against the picture's sample.
+  const differences = [];
+  for (const l of log) {
+    const shownAt = l.t + l.refresh;  // the picture of this animation frame shows at the next refresh
+    const heardFrame = (l.contextTime + (shownAt - l.performanceTime) / 1000) * contextRate;
+    let block = null;
+    for (const m of known) if (m.frame <= heardFrame && heardFrame < m.frame + m.ints.length) block = m;
+    if (!block) continue;
+    const heardSample = block.sample + (heardFrame - block.frame);
+    differences.push((l.sample - heardSample) * 1000 / rate);
+  }
+  differences.sort((a, b) => a - b);
+  const median = percentile(differences, 0.5);
+  const p5 = percentile(differences, 0.05);
+  const p95 = percentile(differences, 0.95);
+  console.log(`picture minus sound over ${seconds} s (${differences.length} frames): median ${median.toFixed(1)} ms, ` +
+              `5th percentile ${p5.toFixed(1)} ms, 95th ${p95.toFixed(1)} ms`);
+  check(differences.length > seconds * 30, `${differences.length} frames compared with the sound heard when they showed`);
+  check(Math.abs(median) <= 10, `the median is within 10 ms (${median.toFixed(1)} ms)`);
+  check(Math.abs(p5) <= 25 && Math.abs(p95) <= 25, `the 5th and 95th percentiles are within 25 ms (${p5.toFixed(1)}, ${p95.toFixed(1)} ms)`);
 
-    // The stall: 400 ms with the main thread blocked, in the middle of 3 s recorded.
-    await page.evaluate(() => { window.__blocks = []; });
-    await sleep(1200);
-    const stalled = await page.evaluate(() => {
-      const t = performance.now();
-      while (performance.now() - t < 400) { /* the main thread does nothing else */ }
-      return performance.now() - t;
-    });
-    await sleep(1500);
-    const around = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
-    const stallMatched = matchBlocks(around, reference, nearSample);
-    // Unbroken: every block that is sound lies at the same offset of audio.wav from its frame,
-    // and no block in the run is silence where audio.wav has sound.
-    const offsets = new Set(stallMatched.filter((m) => m.sample !== null).map((m) => m.sample - m.frame));
-    const first = stallMatched.find((m) => m.sample !== null);
-    let equal = 0;
-    let total = 0;
-    if (first) {
-      const offset = first.sample - first.frame;
-      for (const m of stallMatched) {
-        for (let i = 0; i < m.ints.length; ++i) {
-          const s = m.frame + i + offset;
-          if (s < 0 || s >= reference.length) continue;
-          ++total;
-          if (reference[s] === m.ints[i]) ++equal;
-        }
+  // The stall: 400 ms with the main thread blocked, in the middle of 3 s recorded.
+  await page.evaluate(() => { window.__blocks = []; });
+  await sleep(1200);
+  const stalled = await page.evaluate(() => {
+    const t = performance.now();
+    while (performance.now() - t < 400) { /* the main thread does nothing else */ }
+    return performance.now() - t;
+  });
+  await sleep(1500);
+  const around = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
+  const stallMatched = matchBlocks(around, reference, nearSample);
+  // Unbroken: every block that is sound lies at the same offset of audio.wav from its frame,
+  // and no block in the run is silence where audio.wav has sound.
+  const offsets = new Set(stallMatched.filter((m) => m.sample !== null).map((m) => m.sample - m.frame));
+  const first = stallMatched.find((m) => m.sample !== null);
+  let equal = 0;
+  let total = 0;
+  if (first) {
+    const offset = first.sample - first.frame;
+    for (const m of stallMatched) {
+      for (let i = 0; i < m.ints.length; ++i) {
+        const s = m.frame + i + offset;
+        if (s < 0 || s >= reference.length) continue;
+        ++total;
+        if (reference[s] === m.ints[i]) ++equal;
       }
     }
-    console.log(`the stall: the main thread blocked ${stalled.toFixed(0)} ms; ${around.length} blocks recorded around it, ` +
-                `${offsets.size} offset(s) into audio.wav; ${equal} of ${total} samples equal`);
-    check(stalled >= 400 && around.length >= 25, `the main thread was blocked for ${stalled.toFixed(0)} ms while ${around.length} blocks were recorded`);
-    check(offsets.size === 1 && total > 0 && equal === total,
-          `the sound played on through the stall, every one of ${total} samples audio.wav's in one run`);
-    check(errors.length === 0, `no error on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
-    await page.close();
-  } finally {
-    await close();
-    server.stop();
   }
-  finish();
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+  console.log(`the stall: the main thread blocked ${stalled.toFixed(0)} ms; ${around.length} blocks recorded around it, ` +
+              `${offsets.size} offset(s) into audio.wav; ${equal} of ${total} samples equal`);
+  check(stalled >= 400 && around.length >= 25, `the main thread was blocked for ${stalled.toFixed(0)} ms while ${around.length} blocks were recorded`);
+  check(offsets.size === 1 && total > 0 && equal === total,
+        `the sound played on through the stall, every one of ${total} samples audio.wav's in one run`);
+  check(errors.length === 0, `no error on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}).then(finish);
