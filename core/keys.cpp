@@ -115,8 +115,6 @@ std::string keys_of(Action a)
 
 }  // namespace
 
-std::span<const KeyBinding> key_bindings() { return bindings; }
-
 const char* action_name(Action action)
 {
     switch (action) {

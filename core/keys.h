@@ -3,7 +3,6 @@
 // the same way before looking them up.
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,8 +42,6 @@ struct KeyBinding {
     Action action;
     int32_t arg;
 };
-
-std::span<const KeyBinding> key_bindings();
 
 // An action's name, as the page's script receives it: "fullscreen", "captions", ...
 const char* action_name(Action action);

@@ -4,11 +4,9 @@
 #include <algorithm>
 
 #include "audio/audio_mode.h"
-#include "audio/output_gain.h"
 #include "base/frame.h"
 #include "core/engine.h"
 #include "core/frame.h"
-#include "core/platform.h"
 #include "core/timeline.h"
 #include "replayer/replayer.h"
 
@@ -74,16 +72,6 @@ std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position
 {
     std::span<const uint8_t> frame = offline_next_frame(run);
     while (run.position < target_position && !offline_finished(run)) frame = offline_next_frame(run);
-    return frame;
-}
-
-std::span<const uint8_t> offline_seek(OfflineRun& run, int32_t target_position, const ControlState& viewer)
-{
-    run.fps = seek_fps;
-    offline_start(run);
-    const std::span<const uint8_t> frame = offline_run_to(run, target_position);
-    if (!viewer.hardware_mixer) audio::set_output_gain((viewer.mixer_left + viewer.mixer_right) / 2);
-    set_cpu_clock(viewer.cpu_mhz);
     return frame;
 }
 

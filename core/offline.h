@@ -57,12 +57,6 @@ std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position
 // run started anywhere shows what a recording of the whole demo shows there.
 constexpr int32_t seek_fps = 50;
 
-// A seek of the live demo: a run from the start at seek_fps to the first frame at or above
-// target_position (offline_run_to), after which the viewer's settings, which the run's reset put
-// back to their start, are set again from `viewer`: the software volume (without a hardware
-// mixer) and the CPU clock. Returns the frame; offline_rest_of_buffer gives its sound.
-std::span<const uint8_t> offline_seek(OfflineRun& run, int32_t target_position, const ControlState& viewer);
-
 // The samples of the buffer rendered last, from the moment of the frame drawn last on: what a
 // device that takes over at that frame plays first, before the buffers the callback renders next.
 std::span<const int16_t> offline_rest_of_buffer(const OfflineRun& run);

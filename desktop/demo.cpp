@@ -305,7 +305,15 @@ int demo_main(const DemoOptions& options)
     Desktop d(options);
     if (!open_window(d)) return 1;
 
-    const SnapshotStore& store = tools::compiled_snapshots();
+    // The compiled-in snapshots; were they not this engine's (they are made by the same build),
+    // the demo would make them itself first, a second's work, before the engine starts up.
+    static SnapshotPass fallback;
+    const SnapshotStore* compiled = &tools::compiled_snapshots();
+    if (!compiled->complete) {
+        snapshot_pass_extend(fallback, INT64_MAX, INT64_MAX, false);
+        compiled = &fallback.store;
+    }
+    const SnapshotStore& store = *compiled;
     Session& s = d.session;
     s.store = &store;
     s.host = SessionHost{

@@ -69,6 +69,28 @@ TEST_F(Callback, LeftoverSequenceInMode2)
     }
 }
 
+// The tick log: tick k starts at sample 816 k, and the position it leaves holds until the next.
+// The song plays at speed 6, so row r is heard from tick 6 r (sample 4896 r) on.
+TEST_F(Callback, ThePositionHeardAtEachSampleIsTheTickHoldingItsOne)
+{
+    start(2);
+    EXPECT_EQ(audio::position_at_sample(0), -37);  // before any tick: what the replayer says
+    std::vector<uint8_t> buf(4096);
+    for (int i = 0; i < 30; ++i) audio::audio_callback(nullptr, buf.data(), 4096);  // 61440 samples, 76 ticks
+    EXPECT_EQ(audio::ticks_run(), 76);
+    struct Case {
+        int64_t sample;
+        int32_t position;
+    };
+    const Case cases[] = {{0, 0},          {4895, 0},  {4896, 1},   {9791, 1},  {9792, 2},
+                          {12 * 4896, 12}, {61199, 12}, {61200, 12}, {1 << 30, 12}, {-5, 0}};
+    for (const Case& c : cases) EXPECT_EQ(audio::position_at_sample(c.sample), c.position) << "sample " << c.sample;
+    // Far past the log's length, the oldest tick it keeps answers for what came before.
+    for (int i = 0; i < 300; ++i) audio::audio_callback(nullptr, buf.data(), 4096);
+    const int64_t oldest = audio::ticks_run() - audio::tick_log_length + 1;
+    EXPECT_EQ(audio::position_at_sample(0), audio::position_at_sample(oldest * 816));
+}
+
 TEST_F(Callback, EveryTickIsRenderedAs816SamplesFromItsFirstSample)
 {
     // One callback of a whole buffer equals the same samples cut into odd pieces: the ticks fall

@@ -106,29 +106,6 @@ TEST_F(OfflineRun, AtThirtyFramesASecondFrameSevenFallsAt233Ms)
     EXPECT_EQ(run.position, 2);              // 6 buffers: 16 ticks, row 2
 }
 
-TEST_F(OfflineRun, SeekRunsAtFiftyFramesASecondAndKeepsTheViewersSettings)
-{
-    // Frame 49 (980 ms) is the first at row 9: its sample 43218 lies in buffer 21, and 22 buffers
-    // start ceil(45056 / 816) = 56 ticks, row (56 - 1) / 6 = 9; frame 48 (960 ms) has 21 buffers,
-    // 53 ticks, row 8. The run's own fps gives way to the seek's 50.
-    core::ControlState viewer;
-    viewer.mixer_left = 40;
-    viewer.mixer_right = 60;
-    viewer.cpu_mhz = 150;
-    core::OfflineRun run;
-    run.fps = 24;
-    core::offline_seek(run, 9, viewer);
-    EXPECT_EQ(run.fps, 50);
-    EXPECT_EQ(run.frame, 49);
-    EXPECT_EQ(run.elapsed_ms, 980);
-    EXPECT_EQ(run.position, 9);
-    EXPECT_EQ(audio::output_gain(), 50);  // no hardware mixer: the volume is the software gain
-    EXPECT_EQ(core::last_cpu_clock_value(), core::cpu_clock_register_value(150));
-    // The run starts the engine afresh, so seeking twice lands on the same frame.
-    core::offline_seek(run, 9, viewer);
-    EXPECT_EQ(run.frame, 49);
-}
-
 uint64_t fnv1a(std::span<const uint8_t> bytes)
 {
     uint64_t h = 14695981039346656037ull;
