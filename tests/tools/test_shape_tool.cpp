@@ -232,17 +232,22 @@ TEST(ShapeTool, WhatIsNotAShapeRecordIsSaid)
         {"many", many, many_lines},
     };
     for (const ProblemCase& c : cases) expect_problems(dir, c);
-    // The demo's own program and its MOD file both read as records that end early, with hundreds of
-    // primitives in colours the palette does not hold: the first line, then the count of the rest.
-    for (const std::string& path :
-         {tooltest::tool_path("morlavex"), std::string(MORLAVEX_BINARY_DIR) + "/assets/gen/module_data.bin"}) {
-        const tooltest::Result r = tooltest::run(tool, {path});
-        EXPECT_EQ(r.status, 1) << path;
-        EXPECT_EQ(r.out, "") << path;
-        EXPECT_EQ(r.err.find("morlavex-shape: " + path + ": the record ends with its terminator at byte "), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
-        EXPECT_NE(r.err.find("more problems\n"), std::string::npos) << r.err;
-    }
+    // The demo's MOD file reads as a record that ends early, with hundreds of primitives in colours
+    // the palette does not hold: the first line, then the count of the rest.
+    const std::string module = std::string(MORLAVEX_BINARY_DIR) + "/assets/gen/module_data.bin";
+    const tooltest::Result r = tooltest::run(tool, {module});
+    EXPECT_EQ(r.status, 1) << module;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find("morlavex-shape: " + module + ": the record ends with its terminator at byte "), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
+    EXPECT_NE(r.err.find("more problems\n"), std::string::npos) << r.err;
+    // The demo's own program is refused too; what it is found to be depends on the build's bytes
+    // (a sanitizer build's program reads as a record of too many primitives).
+    const std::string program = tooltest::tool_path("morlavex");
+    const tooltest::Result p = tooltest::run(tool, {program});
+    EXPECT_EQ(p.status, 1) << p.err;
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err.find("morlavex-shape: " + program + ": "), 0u) << p.err;
 }
 
 TEST(ShapeTool, WhatTheDrawingReaderWouldMisreadIsSaid)
