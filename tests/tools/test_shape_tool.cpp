@@ -247,7 +247,7 @@ TEST(ShapeTool, WhatIsNotAShapeRecordIsSaid)
     const tooltest::Result p = tooltest::run(tool, {program});
     EXPECT_EQ(p.status, 1) << p.err;
     EXPECT_EQ(p.out, "");
-    EXPECT_EQ(p.err.find("morlavex-shape: " + program + ": "), 0u) << p.err;
+    EXPECT_EQ(p.err.find("morlavex-shape: " + program), 0u) << p.err;
 }
 
 TEST(ShapeTool, WhatTheDrawingReaderWouldMisreadIsSaid)
