@@ -19,7 +19,8 @@ measure() {
     shift
     env "$@" SDL_AUDIODRIVER=dummy timeout -s INT "$seconds" /usr/bin/time -f "%P %U %S" -o "$out/time" \
         "$build/morlavex" < /dev/null > /dev/null 2>&1 || true
-    read -r share user sys < "$out/time"
+    # (a line saying the status 130 of the interrupt comes first)
+    read -r share user sys < <(tail -1 "$out/time")
     printf '%-44s %6s of a core (%ss user, %ss system in %s s)\n' "$name" "$share" "$user" "$sys" "$seconds"
 }
 measure "Xvfb, vertical sync off (paced at 60/s)" DISPLAY="$display" SDL12COMPAT_SYNC_TO_VBLANK=0
