@@ -21,7 +21,7 @@ constexpr int32_t frame_ms = 1000 / seek_fps;
 int32_t ms_of_sample(int64_t sample) { return static_cast<int32_t>(sample * 1000 / rate); }
 
 // Where a run of presses leads: a frame of the 50 fps run, or nowhere yet.
-struct Target {
+struct SeekTarget {
     int64_t frame = -1;
 };
 
@@ -90,14 +90,14 @@ void seek(Session& s, int64_t frame, int64_t now_ms)
 }
 
 // The frame a run of presses starts from: where the last one led, or the frame shown.
-int64_t base_frame(const Session& s, const Target& t)
+int64_t base_frame(const Session& s, const SeekTarget& t)
 {
     if (t.frame >= 0) return t.frame;
     if (s.shown_frame >= 0) return s.shown_frame;
     return s.shown_ms / frame_ms;
 }
 
-int32_t base_position(const Session& s, const Target& t)
+int32_t base_position(const Session& s, const SeekTarget& t)
 {
     if (t.frame >= 0 && t.frame < s.store->frames()) return s.store->positions[static_cast<size_t>(t.frame)];
     return s.shown_position;
@@ -123,7 +123,7 @@ void changed_controls(Session& s)
 // on, and the seek they lead to is made once. True when a seek was asked for.
 bool act_on_presses(Session& s, int64_t now_ms)
 {
-    Target t;
+    SeekTarget t;
     if (s.pending_frame >= 0) t.frame = s.pending_frame;
     for (int32_t i = 0; i < s.press_count; ++i) {
         const auto [action, arg] = s.presses[static_cast<size_t>(i)];
