@@ -56,6 +56,7 @@ std::span<const uint8_t> offline_run_to(OfflineRun& run, int32_t target_position
 // Seeking runs the engine as the capture tool does by default, at 50 frames a second, so that a
 // run started anywhere shows what a recording of the whole demo shows there.
 constexpr int32_t seek_fps = 50;
+constexpr int32_t seek_frame_ms = 1000 / seek_fps;  // exact: frame k shows from k x 20 ms
 
 // The samples of the buffer rendered last, from the moment of the frame drawn last on: what a
 // device that takes over at that frame plays first, before the buffers the callback renders next.

@@ -192,9 +192,15 @@ int64_t frame_at_position(const SnapshotStore& store, int32_t position)
 
 int64_t frame_at_ms(const SnapshotStore& store, int64_t ms)
 {
-    const int64_t k = std::max<int64_t>(0, ms) / (1000 / seek_fps);
+    const int64_t k = std::max<int64_t>(0, ms) / seek_frame_ms;
     if (k < store.frames()) return k;
     return store.positions_complete ? store.frames() - 1 : -1;
+}
+
+int32_t time_at_position(const SnapshotStore& store, int32_t position)
+{
+    const int64_t k = frame_at_position(store, position);
+    return k < 0 ? -1 : frame_elapsed_ms(k, seek_fps);
 }
 
 std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run)

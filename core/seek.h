@@ -78,6 +78,9 @@ bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budge
 int64_t frame_at_position(const SnapshotStore& store, int32_t position);
 int64_t frame_at_ms(const SnapshotStore& store, int64_t ms);
 
+// The time that frame_at_position's frame shows from; -1 while the positions known do not reach it.
+int32_t time_at_position(const SnapshotStore& store, int32_t position);
+
 // A seek: run put at frame `frame` of the 50 fps run (the demo's last frame at most), by restoring
 // the nearest snapshot before it and drawing the frames from there; returns that frame. The
 // store must reach the frame (store.reaches).

@@ -16,7 +16,6 @@ namespace core {
 namespace {
 
 constexpr int64_t rate = offline_sample_rate;
-constexpr int32_t frame_ms = 1000 / seek_fps;
 
 int32_t ms_of_sample(int64_t sample) { return static_cast<int32_t>(sample * 1000 / rate); }
 
@@ -94,7 +93,7 @@ int64_t base_frame(const Session& s, const SeekTarget& t)
 {
     if (t.frame >= 0) return t.frame;
     if (s.shown_frame >= 0) return s.shown_frame;
-    return s.shown_ms / frame_ms;
+    return s.shown_ms / seek_frame_ms;
 }
 
 int32_t base_position(const Session& s, const SeekTarget& t)
@@ -139,17 +138,17 @@ bool act_on_presses(Session& s, int64_t now_ms)
         }
         case Action::seconds_back:
         case Action::seconds_forward: {
-            const int64_t ms = t.frame >= 0 ? t.frame * frame_ms : s.shown_ms;
+            const int64_t ms = t.frame >= 0 ? t.frame * seek_frame_ms : s.shown_ms;
             const int64_t to = ms + (action == Action::seconds_forward ? seek_step_ms : -seek_step_ms);
-            t.frame = std::max<int64_t>(0, to) / frame_ms;
+            t.frame = std::max<int64_t>(0, to) / seek_frame_ms;
             break;
         }
         case Action::frame_back:
         case Action::frame_forward:
             if (!s.paused) break;
             if (t.frame < 0 && s.shown_frame < 0)  // between two frames of the 50 fps run
-                t.frame = action == Action::frame_forward ? s.shown_ms / frame_ms + 1
-                                                          : (s.shown_ms + frame_ms - 1) / frame_ms - 1;
+                t.frame = action == Action::frame_forward ? s.shown_ms / seek_frame_ms + 1
+                                                          : (s.shown_ms + seek_frame_ms - 1) / seek_frame_ms - 1;
             else
                 t.frame = base_frame(s, t) + (action == Action::frame_forward ? 1 : -1);
             t.frame = std::max<int64_t>(t.frame, 0);
@@ -313,7 +312,7 @@ SessionView session_view(const Session& s, int64_t now_ms)
 
 int32_t demo_length_ms(const SnapshotStore& store)
 {
-    return store.positions_complete ? static_cast<int32_t>(store.frames() * frame_ms) : 0;
+    return store.positions_complete ? static_cast<int32_t>(store.frames() * seek_frame_ms) : 0;
 }
 
 }  // namespace core

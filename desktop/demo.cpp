@@ -286,8 +286,8 @@ bool start_up(Desktop& d, bool live)
 void scene_starts(Desktop& d, const SnapshotStore& store)
 {
     for (const SceneWindowInfo& w : scene_windows()) {
-        const int64_t k = frame_at_position(store, w.range.first);
-        if (k > 0) d.scene_starts_ms.push_back(static_cast<int32_t>(k * (1000 / seek_fps)));
+        const int32_t ms = time_at_position(store, w.range.first);
+        if (ms > 0) d.scene_starts_ms.push_back(ms);
     }
 }
 

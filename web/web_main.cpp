@@ -297,8 +297,8 @@ EMSCRIPTEN_KEEPALIVE int32_t web_scene_count() { return static_cast<int32_t>(cor
 EMSCRIPTEN_KEEPALIVE const char* web_scene_name(int32_t i) { return core::scene_windows()[static_cast<size_t>(i)].name; }
 EMSCRIPTEN_KEEPALIVE int32_t web_scene_start_ms(int32_t i)
 {
-    const int64_t k = core::frame_at_position(web::state.pass.store, core::scene_windows()[static_cast<size_t>(i)].range.first);
-    return static_cast<int32_t>(std::max<int64_t>(k, 0) * (1000 / core::seek_fps));
+    const int32_t ms = core::time_at_position(web::state.pass.store, core::scene_windows()[static_cast<size_t>(i)].range.first);
+    return std::max(ms, 0);
 }
 EMSCRIPTEN_KEEPALIVE const char* web_scene_at(int32_t position)
 {

@@ -166,6 +166,12 @@ TEST_F(Seek, TargetsByPositionAndTime)
     EXPECT_EQ(core::frame_at_ms(ref.store, 83500), 4175);
     EXPECT_EQ(core::frame_at_ms(ref.store, -5), 0);
     EXPECT_EQ(core::frame_at_ms(ref.store, 10'000'000), ref.store.frames() - 1);
+    // A position's time is its frame's; unknown while a pass has not reached it yet.
+    EXPECT_EQ(core::time_at_position(ref.store, 1800), at_1800 * 20);
+    core::SnapshotStore partial;
+    partial.positions = {0, 0, 5, 9};
+    EXPECT_EQ(core::time_at_position(partial, 5), 40);
+    EXPECT_EQ(core::time_at_position(partial, 10), -1);
 }
 
 // The store compiled into the programs was made at build time by another process, with every
