@@ -353,7 +353,12 @@ registerProcessor('morlavex-feed', MorlavexFeed);
 
   // The frame a link names: #t=2:50 (or #t=170, seconds), #gallery (a scene); 0 for none.
   function linkedFrame() {
-    const hash = decodeURIComponent(location.hash.replace(/^#/, ''));
+    let hash;
+    try {
+      hash = decodeURIComponent(location.hash.replace(/^#/, ''));
+    } catch (e) {
+      return 0;  // not a link the page made (a stray % escape): the start
+    }
     if (!hash) return 0;
     const time = /^t=(.+)$/.exec(hash);
     const frame = time ? call('web_frame_of', 'number', ['string', 'number'], [time[1], 1])

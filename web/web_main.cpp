@@ -20,6 +20,7 @@
 
 #include "assets/caption_texts.h"
 #include "base/frame.h"
+#include "base/parse.h"
 #include "core/offline.h"
 #include "core/seek.h"
 #include "core/session.h"
@@ -139,10 +140,14 @@ int64_t frame_of(const char* text, bool time)
     std::string why;
     int64_t ms = 0;
     const std::string_view t = text;
-    // In a link "t=170" is seconds, as in media fragments.
+    // In a link "t=170" is seconds, as in media fragments; more seconds than milliseconds can
+    // count are past the end all the same.
     if (time && !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) {
+        constexpr int64_t most_seconds = INT64_MAX / 1000;
+        int64_t seconds = most_seconds;
+        base::parse_int<int64_t>(t, 0, most_seconds, seconds);
         target.kind = core::Target::Kind::time;
-        target.ms = std::stoll(std::string(t)) * 1000;
+        target.ms = seconds * 1000;
     } else if (time ? core::parse_time_ms(t, ms) : core::parse_target(t, target, why)) {
         if (time) target = {core::Target::Kind::time, ms};
     } else {

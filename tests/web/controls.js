@@ -3,7 +3,8 @@
 // accessible slider of the demo's time; the control bar comes and goes; before the engine has
 // arrived the overlay shows its progress and keys do nothing, and a failed download offers a
 // retry; the photosensitivity notice stands before the start, the reduced mode is preselected
-// where the browser asks for reduced motion, and the choice is remembered.
+// where the browser asks for reduced motion, and the choice is remembered; a link the page did
+// not make does not stop it.
 // Usage: node controls.js SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
 'use strict';
 const path = require('path');
@@ -161,6 +162,27 @@ async function sceneLinkOnAPhone(browser, url) {
   await page.close();
 }
 
+// Links the page did not make: a stray % escape starts at the start, a time beyond any count of
+// milliseconds at the end; neither stops the page.
+async function linksNotMadeByThePage(browser, url) {
+  const cases = [
+    { hash: '#%E0', at: (s) => s.demo_ms < 5000, where: 'the start' },
+    { hash: '#t=99999999999999999999', at: (s) => s.demo_ms >= s.length_ms - 1000, where: 'the end' },
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage();
+    const errors = watchErrors(page);
+    await page.goto(url + c.hash);
+    await ready(page);
+    await page.click('#start');
+    await page.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 20000 }).catch(() => {});
+    const s = await stats(page);
+    check(s.frames > 0 && c.at(s) && errors.length === 0,
+          `${c.hash} plays from ${c.where} (${s.frames} frames, ${s.demo_ms} ms${errors.length ? '; ' + errors.join('; ') : ''})`);
+    await page.close();
+  }
+}
+
 async function loadingAndFailure(browser, url) {
   // The engine held back: the overlay shows progress and offers no start; keys raise no error.
   const page = await browser.newPage();
@@ -235,5 +257,6 @@ async function loadingAndFailure(browser, url) {
 withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser, url) => {
   await linksAndSeeks(browser, url);
   await sceneLinkOnAPhone(browser, url);
+  await linksNotMadeByThePage(browser, url);
   await loadingAndFailure(browser, url);
 }).then(finish);
