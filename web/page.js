@@ -302,19 +302,28 @@ registerProcessor('morlavex-feed', MorlavexFeed);
       try {
         const response = await fetch('morlavex.wasm', { cache: 'default' });
         if (!response.ok) throw new Error('HTTP ' + response.status);
-        const total = Number(response.headers.get('content-length')) || 0;
+        // A server that compresses the download gives the compressed length, while the body
+        // reads as the bytes it unpacks to: then there is no share of it to show.
+        const encoding = response.headers.get('content-encoding');
+        const total = encoding && encoding !== 'identity' ? 0 : Number(response.headers.get('content-length')) || 0;
         let bytes;
         if (response.body && total > 0) {
           const reader = response.body.getReader();
-          bytes = new Uint8Array(total);
+          const chunks = [];
           let at = 0;
           for (;;) {
             const { done: finished, value } = await reader.read();
             if (finished) break;
-            bytes.set(value, at);
+            chunks.push(value);
             at += value.length;
-            progress.value = at / total;
-            loadedText.textContent = 'loading ' + Math.floor(100 * at / total) + ' %';
+            progress.value = Math.min(1, at / total);
+            loadedText.textContent = 'loading ' + Math.min(100, Math.floor(100 * at / total)) + ' %';
+          }
+          bytes = new Uint8Array(at);
+          let to = 0;
+          for (const c of chunks) {
+            bytes.set(c, to);
+            to += c.length;
           }
         } else {
           bytes = new Uint8Array(await response.arrayBuffer());

@@ -3,9 +3,11 @@
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const zlib = require('zlib');
 
 const chromium = process.env.MORLAVEX_CHROMIUM || '/usr/bin/chromium';
 
@@ -26,6 +28,30 @@ function serve(dir) {
     });
     server.stderr.on('data', () => {});  // one line per request
     server.on('exit', (code) => reject(new Error('the static server ended with ' + code)));
+  });
+}
+
+// Serves dir as many web servers do, every file gzip-compressed (its Content-Length the
+// compressed size); resolves to { url, stop }.
+function serveCompressed(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+  const root = path.resolve(dir);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const body = zlib.gzipSync(fs.readFileSync(file));
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                              'Content-Encoding': 'gzip', 'Content-Length': body.length });
+    response.end(body);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() }));
   });
 }
 
@@ -106,4 +132,4 @@ function wavSamples(file) {
   return new Int16Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
 }
 
-module.exports = { serve, launch, watchErrors, checklist, withBrowser, wavData, wavSamples };
+module.exports = { serve, serveCompressed, launch, watchErrors, checklist, withBrowser, wavData, wavSamples };

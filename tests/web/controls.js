@@ -4,11 +4,11 @@
 // arrived the overlay shows its progress and keys do nothing, and a failed download offers a
 // retry; the photosensitivity notice stands before the start, the reduced mode is preselected
 // where the browser asks for reduced motion, and the choice is remembered; a link the page did
-// not make does not stop it.
+// not make does not stop it, nor a server that compresses the download.
 // Usage: node controls.js SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
 'use strict';
 const path = require('path');
-const { withBrowser, watchErrors, checklist } = require('./browser');
+const { withBrowser, serveCompressed, watchErrors, checklist } = require('./browser');
 const { readIndexedPng } = require('./png');
 
 const [site, capture50] = process.argv.slice(2);
@@ -183,6 +183,20 @@ async function linksNotMadeByThePage(browser, url) {
   }
 }
 
+// From a server that compresses what it sends the engine loads all the same.
+async function compressedDownload(browser, site) {
+  const server = await serveCompressed(site);
+  const page = await browser.newPage();
+  const errors = watchErrors(page);
+  await page.goto(server.url);
+  await page.waitForFunction('!document.getElementById("start").disabled || !document.getElementById("failed").hidden',
+                             { timeout: 60000 });
+  const failed = await page.evaluate(() => (document.getElementById('failed').hidden ? '' : document.getElementById('failed').textContent));
+  check(failed === '' && errors.length === 0, `the page loads from a server that compresses it${failed ? ': ' + failed.trim() : ''}${errors.length ? '; ' + errors.join('; ') : ''}`);
+  await page.close();
+  server.stop();
+}
+
 async function loadingAndFailure(browser, url) {
   // The engine held back: the overlay shows progress and offers no start; keys raise no error.
   const page = await browser.newPage();
@@ -258,5 +272,6 @@ withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser
   await linksAndSeeks(browser, url);
   await sceneLinkOnAPhone(browser, url);
   await linksNotMadeByThePage(browser, url);
+  await compressedDownload(browser, site);
   await loadingAndFailure(browser, url);
 }).then(finish);
