@@ -629,9 +629,13 @@ registerProcessor('morlavex-feed', MorlavexFeed);
       ready,
       stats,
       // Resolves, with the stats, once the frame on screen at that time is on the canvas.
+      // A time past the end is the demo's last frame.
       seek(seconds) {
         if (!live) return Promise.reject(new Error('the demo is not running'));
-        const frameNumber = Math.floor(Math.max(0, seconds) * fps + 1e-6);
+        if (Number.isNaN(Number(seconds))) return Promise.reject(new TypeError('seek() takes a time in seconds'));
+        const length = Module._web_length_ms();
+        const last = length > 0 ? length * fps / 1000 - 1 : Infinity;
+        const frameNumber = Math.min(last, Math.floor(Math.max(0, seconds) * fps + 1e-6));
         return new Promise((resolve, reject) => {
           seeks.push({ frame: frameNumber, resolve, reject });
           Module._web_seek_frame(frameNumber);

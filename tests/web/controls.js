@@ -67,6 +67,14 @@ async function linksAndSeeks(browser, url) {
     return [before, window.morlavex.stats()];
   });
   check(step[1].shown_frame === 8501, `"." while paused steps one frame (${step[1].shown_frame})`);
+  // Past the end a seek lands on the last frame (3:33.14 is 10657 frames); a time that is no
+  // number is refused.
+  const beyond = await page.evaluate(() => Promise.race([window.morlavex.seek(300).then((s) => s.shown_frame),
+                                                         new Promise((r) => setTimeout(() => r('pending'), 5000))]));
+  check(beyond === 10656, `seek(300) resolves on the demo's last frame (${beyond})`);
+  const refused = await page.evaluate(() => window.morlavex.seek(NaN).then(() => 'resolved', (e) => e.name));
+  check(refused === 'TypeError', `seek(NaN) is refused (${refused})`);
+  await page.evaluate(() => window.morlavex.seek(170));
   await page.keyboard.press('Space');
 
   // Ten seeks over the whole demo while it plays: none blocks the main thread 100 ms or more.
