@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "base/parse.h"
+
 namespace core {
 
 namespace {
@@ -84,13 +86,10 @@ constexpr Action partner(Action a)
     }
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
+// A letter's key in either case; a named key ("Home") exactly.
 bool same_key(std::string_view binding, std::string_view key)
 {
-    if (binding.size() != key.size()) return false;
-    if (binding.size() != 1) return binding == key;
-    return lower(key[0]) == binding[0];
+    return binding.size() == 1 ? base::same_name(key, binding) : binding == key;
 }
 
 std::string key_name(const KeyBinding& b)

@@ -6,6 +6,7 @@
 
 #include "assets/catalog.h"
 #include "base/frame.h"
+#include "base/parse.h"
 #include "scenes/film_loop.h"
 #include "scenes/gallery.h"
 #include "scenes/image_sequence.h"
@@ -110,8 +111,6 @@ constexpr bool windows_tile()
 }
 static_assert(windows_tile());
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::span<const SceneWindowInfo> scene_windows() { return windows; }
@@ -126,13 +125,8 @@ const SceneWindowInfo* window_at(int32_t p)
 
 const SceneWindowInfo* window_named(std::string_view name)
 {
-    for (const SceneWindowInfo& w : windows) {
-        const std::string_view n = w.name;
-        if (n.size() != name.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < n.size() && same; ++i) same = lower(name[i]) == n[i];
-        if (same) return &w;
-    }
+    for (const SceneWindowInfo& w : windows)
+        if (base::same_name(name, w.name)) return &w;
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/keys.h"
 #include "core/offline.h"
 #include "core/output_clock.h"
 #include "core/session.h"
@@ -230,6 +231,33 @@ TEST(OutputClock, HeardSampleFromTheDevicesReports)
     }
     EXPECT_EQ(core::wall_sample(44100, 1000, 2000000, 2500000), 1000 + 22050);
     EXPECT_EQ(core::wall_sample(44100, 1000, 2000000, 1000000), 1000);
+}
+
+// The keys, by the browser's names (the window's are turned into them): letters in either case,
+// named keys exactly, the Shift bindings first when Shift is held.
+TEST(Keys, KeysAndWhatTheyAskFor)
+{
+    struct Case {
+        const char* key;
+        bool shift;
+        Action action;
+        int32_t arg;
+    };
+    const Case cases[] = {
+        {" ", false, Action::pause, 0},         {"k", false, Action::pause, 0},
+        {"K", true, Action::pause, 0},          {"ArrowRight", false, Action::next_scene, 0},
+        {"ArrowRight", true, Action::seconds_forward, 0},
+        {"ArrowLeft", true, Action::seconds_back, 0},
+        {"L", false, Action::seconds_forward, 0}, {"7", false, Action::to_tenth, 7},
+        {"Home", false, Action::to_start, 0},   {"home", false, Action::none, 0},
+        {"Q", false, Action::quit, 0},          {"F12", false, Action::screenshot, 0},
+        {"x", false, Action::none, 0},          {"", false, Action::none, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t arg = -1;
+        EXPECT_EQ(core::action_for_key(c.key, c.shift, arg), c.action) << '"' << c.key << '"';
+        EXPECT_EQ(arg, c.arg) << '"' << c.key << '"';
+    }
 }
 
 }  // namespace
