@@ -18,7 +18,7 @@ const char* const flash_notice =
 
 namespace {
 
-// A --from or --to target whose time, where the demo's length is known, lies within it.
+// A --from or --to target; otherwise `error` names the option, its value and what it must be.
 bool target_option(std::string_view option, const std::string& value, Target& target, std::string& error)
 {
     std::string why;
