@@ -14,6 +14,7 @@
 #include "core/platform.h"
 #include "core/seek.h"
 #include "core/session.h"
+#include "core/video.h"
 #include "handheld/device.h"
 #include "handheld/runtime/sys.h"
 #include "handheld/screen565.h"
@@ -49,6 +50,8 @@ struct HandheldState {
     bool wall_held = false;
     uint16_t pins[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // last levels of the three button registers
     bool pins_known = false;
+    bool wait_for_display = true;  // off in the test build's stepping mode
+    bool marks = false;            // the test build: a getpid call after each frame, for the cycle count
 };
 HandheldState hh;
 SnapshotPass pass;
@@ -121,7 +124,7 @@ int64_t heard_now()
 void present(void*, std::span<const uint8_t> frame, const PaletteBytes& palette)
 {
     screen565_palette(hh.table, palette);
-    wait_vblank(hh.regs);
+    if (hh.wait_for_display) wait_vblank(hh.regs);
     if (hh.screen) screen565_present(hh.table, frame, hh.screen);
 }
 
@@ -199,12 +202,43 @@ void print_number(int32_t fd, uint64_t v)
 }
 
 // The test build reports each frame on standard output: its time and the CRC-32 of the screen.
+// With marks, a getpid call ends each frame's work for the instruction counter, and the line holds
+// the frame's position (the counter's summary groups by it) and no CRC.
 void report_frame(const Session& s)
 {
+    if (hh.marks) {
+        asm volatile("swi 0x900014" ::: "r0", "memory");  // getpid
+        print_number(1, static_cast<uint64_t>(s.shown_position));
+        sys::write(1, "\n", 1);
+        return;
+    }
     print_number(1, static_cast<uint64_t>(s.shown_ms));
     sys::write(1, " ", 1);
     print_number(1, hh.screen ? screen_crc32(hh.screen) : 0);
     sys::write(1, "\n", 1);
+}
+
+// The stepping mode: frame k drawn at k x 20 ms once the sound is rendered up to then, exactly as
+// the recording tool draws it, shown through the 565 table; every buffer of sound written out.
+int run_steps(int64_t frames)
+{
+    static OfflineRun run;
+    run.fps = seek_fps;
+    run.audio_out = [](void*, std::span<const int16_t> samples) {
+        sound_queue(samples);
+        sound_feed(true);
+    };
+    offline_start(run);
+    for (int64_t k = 0; k < frames; ++k) {
+        const std::span<const uint8_t> frame = offline_next_frame(run);
+        present(nullptr, frame, screen_palette());
+        session.shown_ms = run.elapsed_ms;
+        session.shown_position = run.position;
+        report_frame(session);
+        if (offline_finished(run)) break;
+    }
+    sound_feed(true);
+    return 0;
 }
 #endif
 
@@ -212,8 +246,8 @@ void report_frame(const Session& s)
 
 int run(int argc, char** argv)
 {
-    int64_t step_frames = 0;  // the test build's stepping mode: this many frames at 20 ms steps
 #ifdef MORLAVEX_GP2X_TEST
+    int64_t step_frames = 0;  // the stepping mode: this many frames at 20 ms steps
     for (int32_t i = 1; i + 1 < argc; i += 2) {
         const char* name = argv[i];
         const char* value = argv[i + 1];
@@ -227,8 +261,11 @@ int run(int argc, char** argv)
         } else if (is("--step")) {
             step_frames = 0;
             for (const char* p = value; *p >= '0' && *p <= '9'; ++p) step_frames = step_frames * 10 + (*p - '0');
+            hh.wait_for_display = false;
+        } else if (is("--marks")) {
+            hh.marks = value[0] == '1';
         } else {
-            say("morlavex: options (test build): --devices FOLDER, --step FRAMES\n");
+            say("morlavex: options (test build): --devices FOLDER, --step FRAMES, --marks 1\n");
             return 2;
         }
     }
@@ -245,6 +282,9 @@ int run(int argc, char** argv)
                                   .write_clock = write_clock});
     if (hh.screen) screen565_clear(hh.screen);
 
+#ifdef MORLAVEX_GP2X_TEST
+    if (step_frames > 0) return run_steps(step_frames);
+#endif
     // Every frame's position is compiled in; the snapshot pass leaves the engine as a 50 fps run
     // starts it, and later goes on only as far as a seek needs it.
     pass.store.positions.assign(morlavex_positions, morlavex_positions_end);
@@ -272,20 +312,6 @@ int run(int argc, char** argv)
     session_start(s, now_ms());
     controls_write(s.controls);
 
-    if (step_frames > 0) {
-#ifdef MORLAVEX_GP2X_TEST
-        // Frame k drawn for the sample at k x 20 ms, as the recording tool draws it; all the sound
-        // written out.
-        for (int64_t k = 0; k < step_frames; ++k) {
-            read_buttons(s);
-            const bool goes_on = session_frame(s, now_ms(), sample_at_ms(k * seek_frame_ms));
-            sound_feed(true);
-            report_frame(s);
-            if (!goes_on) break;
-        }
-        return 0;
-#endif
-    }
     for (;;) {
         read_buttons(s);
         sound_feed(false);

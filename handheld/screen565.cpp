@@ -14,8 +14,16 @@ void screen565_palette(Screen565& t, const core::PaletteBytes& palette)
     t.made = true;
 }
 
-void screen565_present(const Screen565& t, std::span<const uint8_t> frame, uint16_t* screen)
+void screen565_present(Screen565& t, std::span<const uint8_t> frame, uint16_t* screen)
 {
+    if (!t.border_painted || t.border != t.colours[0]) {
+        const int32_t rows = frame_first_row() * screen_width();
+        const int32_t below = (frame_first_row() + static_cast<int32_t>(frame.size()) / screen_width()) * screen_width();
+        for (int32_t i = 0; i < rows; ++i) screen[i] = t.colours[0];
+        for (int32_t i = below; i < screen_width() * screen_height(); ++i) screen[i] = t.colours[0];
+        t.border = t.colours[0];
+        t.border_painted = true;
+    }
     const uint16_t* colours = t.colours.data();
     const uint8_t* from = frame.data();
     uint32_t* to = reinterpret_cast<uint32_t*>(screen + frame_first_row() * screen_width());

@@ -14,3 +14,10 @@ add_test(NAME gp2x_emulated
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/handheld/gp2x_emulated.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(gp2x_emulated PROPERTIES LABELS gp2x FIXTURES_REQUIRED gp2x_program TIMEOUT 1800
     SKIP_RETURN_CODE 77)
+
+# The program's portable parts on the host: the runtime's maths and division, the 565 screen.
+morlavex_test(test_handheld
+    ${CMAKE_CURRENT_SOURCE_DIR}/handheld/test_handheld.cpp
+    ${CMAKE_SOURCE_DIR}/handheld/runtime/maths.cpp
+    ${CMAKE_SOURCE_DIR}/handheld/runtime/divide.c
+    ${CMAKE_SOURCE_DIR}/handheld/screen565.cpp)

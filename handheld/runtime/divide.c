@@ -4,7 +4,7 @@
 
 /* 64-bit unsigned division by shift and subtract; the remainder through *rem when it is given.
    A zero divisor gives zero (the ARM routines test for it before they get here). */
-uint64_t __udivmoddi4(uint64_t n, uint64_t d, uint64_t* rem)
+uint64_t runtime_udivmod64(uint64_t n, uint64_t d, uint64_t* rem)
 {
     uint64_t q = 0;
     if (d == 0 || n < d) {
@@ -26,6 +26,8 @@ uint64_t __udivmoddi4(uint64_t n, uint64_t d, uint64_t* rem)
     if (rem) *rem = n;
     return q;
 }
+
+uint64_t __udivmoddi4(uint64_t n, uint64_t d, uint64_t* rem) { return runtime_udivmod64(n, d, rem); }
 
 /* Division by zero: the result is what the routines leave (zero), as the engine never divides by
    zero on purpose. */

@@ -87,60 +87,31 @@ def device_folder(dsp="file"):
     return folder
 
 
-def png_rgb(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, idat, width, height, ctype = 8, b"", 0, 0, 0
-    palette = None
-    while at < len(data):
-        n, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if kind == b"IHDR":
-            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
-            assert depth == 8
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + n
-    bpp = {2: 3, 3: 1, 6: 4}[ctype]
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    out = bytearray(height * stride)
-    prev = bytearray(stride)
-    for y in range(height):
-        f = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = row[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                row[i] = (row[i] + a) & 255
-            elif f == 2:
-                row[i] = (row[i] + b) & 255
-            elif f == 3:
-                row[i] = (row[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out[y * stride:(y + 1) * stride] = row
-        prev = row
-    if ctype == 3:
-        return width, height, bytes(b for i in out for b in palette[3 * i:3 * i + 3])
-    if ctype == 6:
-        return width, height, bytes(v for i, v in enumerate(out) if i % 4 != 3)
-    return width, height, bytes(out)
+def capture_rgb_frames(capture, count):
+    """The capture's first `count` frames as 320x240 RGB, decoded by ffmpeg in one pass."""
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", os.path.join(capture, "frame_%05d.png"), "-frames:v",
+                          str(count), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+    size = 320 * 240 * 3
+    return [out[i:i + size] for i in range(0, len(out) - size + 1, size)]
+
+
+# Each channel's part of the 565 pixel (rrrrrggg gggbbbbb, stored low byte first), as byte tables.
+HIGH_R = bytes((v >> 3) << 3 for v in range(256))
+HIGH_G = bytes((v >> 2) >> 3 for v in range(256))
+LOW_G = bytes(((v >> 2) & 7) << 5 for v in range(256))
+LOW_B = bytes(v >> 3 for v in range(256))
 
 
 def rgb565_crc(rgb):
-    """The screen the handheld shows for a 320x240 RGB picture: 565 little-endian pixels."""
-    px = bytearray(len(rgb) // 3 * 2)
-    for i in range(len(rgb) // 3):
-        r, g, b = rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]
-        struct.pack_into("<H", px, 2 * i, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3))
-    return zlib.crc32(bytes(px))
+    """The CRC-32 of the screen the handheld shows for a 320x240 RGB picture (565, low byte first)."""
+    r, g, b = rgb[0::3], rgb[1::3], rgb[2::3]
+    n = len(r)
+    high = (int.from_bytes(r.translate(HIGH_R), "big") | int.from_bytes(g.translate(HIGH_G), "big")).to_bytes(n, "big")
+    low = (int.from_bytes(g.translate(LOW_G), "big") | int.from_bytes(b.translate(LOW_B), "big")).to_bytes(n, "big")
+    px = bytearray(2 * n)
+    px[0::2] = low
+    px[1::2] = high
+    return zlib.crc32(px)
 
 
 def wav_samples(path):
@@ -166,22 +137,17 @@ def step_run(gpe, capture, seconds):
     check(len(shown) == frames, f"{frames} frames shown ({len(shown)})")
     tsv = [l.split("\t") for l in open(os.path.join(capture, "frames.tsv")).read().splitlines()
            if l and l[0].isdigit()]
-    cache = {}
+    expected = capture_rgb_frames(capture, frames)
+    check(len(expected) == frames, f"the capture has {frames} frames ({len(expected)})")
     differing = []
     for k, (ms, crc) in enumerate(shown[:frames]):
         if k >= len(tsv) or int(tsv[k][1]) != ms:
             differing.append(f"frame {k}: time {ms} ms, the capture's {tsv[k][1] if k < len(tsv) else '-'}")
-            continue
-        png = os.path.join(capture, f"frame_{k:05d}.png")
-        key = open(png, "rb").read()
-        if key not in cache:
-            w, h, rgb = png_rgb(png)
-            assert (w, h) == (320, 240)
-            cache[key] = rgb565_crc(rgb)
-        if cache[key] != crc:
+        elif k >= len(expected) or rgb565_crc(expected[k]) != crc:
             differing.append(f"frame {k} ({ms} ms)")
+    distinct = len(set(crc for _, crc in shown))
     check(not differing, f"every frame equals the capture's through the 565 table"
-          + (f": {len(differing)} differ, first {differing[0]}" if differing else f" ({len(cache)} distinct)"))
+          + (f": {len(differing)} differ, first {differing[0]}" if differing else f" ({distinct} distinct)"))
     played = open(os.path.join(folder, "dsp"), "rb").read()
     wav = wav_samples(os.path.join(capture, "audio.wav"))
     n = min(len(played), len(wav))
