@@ -159,9 +159,19 @@ def step_run(gpe, capture, seconds):
           + (f" (first difference at sample {first // 2})" if not same else ""))
 
 
-def run_live(gpe, folder, seconds_of_sound, press=None):
+def press_all(folder, presses):
+    """Holds each button (register, bit) for half a second, one after the other."""
+    for reg, bit in presses:
+        set_register(folder, reg, register(folder, reg) & ~bit & 0xFFFF)
+        time.sleep(0.5)
+        set_register(folder, reg, register(folder, reg) | bit)
+        time.sleep(0.5)
+
+
+def run_live(gpe, folder, seconds_of_sound, presses=()):
     """Starts the program; reads the pipe at 44100 samples a second (if there is one) for the given
-    seconds, presses a button (register, bit) after that; returns its output and what was read."""
+    seconds, then presses the buttons (register, bit); returns its status, the frames' times, the
+    milliseconds of sound read, the clock register before the presses and the error output."""
     proc = subprocess.Popen([QEMU, gpe, "--devices", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     lines = []
     reader = threading.Thread(target=lambda: lines.extend(proc.stdout.read().decode().splitlines()))
@@ -178,17 +188,15 @@ def run_live(gpe, folder, seconds_of_sound, press=None):
                 time.sleep(0.01)
             heard_ms = read / 88.2
             clock_before = register(folder, 0x910)
-            if press:
-                set_register(folder, press[0], register(folder, press[0]) & ~press[1] & 0xFFFF)
             # Keep reading so that the program never blocks while it ends.
+            threading.Thread(target=press_all, args=(folder, presses)).start()
             while proc.poll() is None and time.monotonic() - started < seconds_of_sound + 60:
                 pipe.read(4096)
     else:
         time.sleep(seconds_of_sound)
         heard_ms = seconds_of_sound * 1000
         clock_before = register(folder, 0x910)
-        if press:
-            set_register(folder, press[0], register(folder, press[0]) & ~press[1] & 0xFFFF)
+        press_all(folder, presses)
     try:
         proc.wait(timeout=60)
     except subprocess.TimeoutExpired:
@@ -219,7 +227,7 @@ def clock_value(mhz):
 def live_runs(gpe):
     # With sound read at its pace from a pipe; then the right shoulder (clock up), then B (quit).
     folder = device_folder("pipe")
-    rc, times, heard_ms, clock, err = run_live(gpe, folder, 8, press=(0x1184, 1 << 13))
+    rc, times, heard_ms, clock, err = run_live(gpe, folder, 8, presses=[(0x1184, 1 << 13)])
     check(rc == 0, f"the live run quits on B and ends with status 0 ({rc}) {err.strip()}")
     check(len(times) > 20, f"frames shown ({len(times)})")
     if times:
@@ -234,10 +242,11 @@ def live_runs(gpe):
     # Without a sound device: plays on silently on the system's clock; the shoulder L lowers the
     # clock, written into the register block, then Y quits.
     folder = device_folder(None)
-    rc, times, _, clock, err = run_live(gpe, folder, 4, press=(0x1184, 1 << 10))
+    rc, times, _, clock, err = run_live(gpe, folder, 4, presses=[(0x1184, 1 << 10), (0x1184, 1 << 15)])
+    check(rc == 0, f"without a sound device Y ends it with status 0 ({rc})")
     check("no sound device" in err, "without a sound device it says so")
-    check(len(times) > 5 and times[-1] > 1000, f"and plays on silently ({len(times)} frames, last at "
-          f"{times[-1] if times else '-'} ms)")
+    check(len(times) > 5 and 3000 <= times[-1] <= 9000, f"and plays on silently on the system's clock "
+          f"({len(times)} frames, the last at {times[-1] if times else '-'} ms after 4 s and the presses)")
     after = register(folder, 0x910)
     check(clock == clock_value(230) and after == clock_value(220),
           f"L lowers the CPU clock by 10 MHz: register 0x{clock:04x} to 0x{after:04x}")
