@@ -13,6 +13,8 @@
 #   MORLAVEX_RELEASE_BUILD=0   take the host build as it is (MORLAVEX_BUILD_DIR, default build/)
 #                              instead of setting up and building
 #   MORLAVEX_RELEASE_WEB=DIR   zip this browser build instead of making one with scripts/build-web.sh
+#   MORLAVEX_RELEASE_ARM=0     no Debian packages for arm64 and armhf (made by default from the cross
+#                              builds, scripts/cross-build.sh, into build-aarch64/ and build-armhf/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +29,9 @@ scale=${MORLAVEX_RELEASE_SCALE:-9}
 crf=${MORLAVEX_RELEASE_CRF:-23}
 preset=${MORLAVEX_RELEASE_PRESET:-veryfast}
 web=${MORLAVEX_RELEASE_WEB:-}
+arm=${MORLAVEX_RELEASE_ARM:-1}
+# The set-up installs the cross compilers too when the ARM packages are made.
+[ "$arm" = 1 ] && export MORLAVEX_CROSS=1
 
 # The programs, man pages and icons, and the browser build (which sets up and builds the host first).
 if [ "${MORLAVEX_RELEASE_BUILD:-1}" != 0 ]; then
@@ -59,6 +64,17 @@ say "the Debian package"
 (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" > cpack.log 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack"; }
 mv "$tmp"/*.deb "$out/"
 deb=$(basename "$out"/*.deb)
+# The same package for 64-bit and 32-bit ARM machines, from the cross builds.
+if [ "$arm" = 1 ]; then
+    for arch in aarch64 armhf; do
+        say "the Debian package for $arch"
+        MORLAVEX_BUILD_DIR=$build scripts/cross-build.sh "$arch" all > "$tmp/cross-$arch.log" 2>&1 ||
+            { tail -30 "$tmp/cross-$arch.log" >&2; fail "the $arch cross build"; }
+        (cd "$tmp" && cpack -G DEB --config "${MORLAVEX_CROSS_DIR:-$root/build-$arch}/CPackConfig.cmake" > cpack.log 2>&1) ||
+            { cat "$tmp/cpack.log" >&2; fail "cpack for $arch"; }
+        mv "$tmp"/*.deb "$out/"
+    done
+fi
 
 say "the browser build"
 (cd "$web" && zip -X -q -r "$out/$name-web.zip" .)
@@ -97,6 +113,10 @@ extras=""
 
 # The info file: plain ASCII within 78 columns, as demo archives show it.
 info=$out/$name.nfo
+platform="Linux (x86-64, SDL 1.2 through sdl12-compat); web browser
+                 (WebAssembly); written for the GP2X handheld"
+[ "$arm" = 1 ] && platform="Linux (x86-64, arm64, armhf; SDL 1.2 through sdl12-compat);
+                 web browser (WebAssembly); written for the GP2X handheld"
 paragraph() { fmt -w 76 <<< "$*" | sed 's/^/  /'; }
 {
     cat <<EOF
@@ -106,8 +126,7 @@ paragraph() { fmt -w 76 <<< "$*" | sed 's/^/  /'; }
 
   Title ........ Morlavex
   Type ......... demo
-  Platform ..... Linux (x86-64, SDL 1.2 through sdl12-compat); web browser
-                 (WebAssembly); written for the GP2X handheld
+  Platform ..... $platform
   Released ..... $(date -u +%Y-%m-%d)
   By ........... the Morlavex developers
   Licence ...... MIT (below)
@@ -124,6 +143,8 @@ RUNNING IT
   Linux, Debian 12 and its kin:
       sudo apt install ./$deb
 EOF
+    [ "$arm" = 1 ] && paragraph "On ARM machines (Debian and its kin on 64-bit or 32-bit boards) the" \
+        "same with the package ending in _arm64.deb or _armhf.deb."
     paragraph "then run \"morlavex\" (installed in /usr/games) or choose Morlavex in the" \
         "desktop's menu. It plays once in a window with sound and ends; F11 or Alt+Enter for" \
         "full screen, Space to pause, Left and Right for the scenes, Escape to quit." \
