@@ -68,6 +68,7 @@ Page.live = (() => {
     if (!live.running) return;
     if (lastFrameAt) refresh += (Math.min(50, Math.max(4, t - lastFrameAt)) - refresh) / 8;
     lastFrameAt = t;
+    Page.gamepad.poll();
     const scrubTo = Page.controls.takeScrub();
     if (scrubTo >= 0) Module._web_seek_frame(scrubTo);
     const on = Module._web_frame(Page.sound.heardAt(t + refresh), Module._web_live_seeking() ? 40 : 4);
