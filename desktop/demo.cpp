@@ -371,7 +371,6 @@ int demo_main(const DemoOptions& options)
 
     SDL_Quit();
     if (const int number = caught_signal.load(); number != 0) return 128 + number;
-    exec_menu();
     return 0;
 }
 

@@ -54,9 +54,9 @@ name=morlavex-$version
 # The kit's folder holds nothing but the kit: an earlier kit is replaced, anything else is kept
 # and stops the script rather than being mixed in or deleted.
 mkdir -p "$out"
-others=$(find "$out" -mindepth 1 -maxdepth 1 ! -name 'morlavex[-_]*' -printf '%f ')
+others=$(find "$out" -mindepth 1 -maxdepth 1 ! -name 'morlavex[-_.]*' -printf '%f ')
 [ -z "$others" ] || fail "$out holds other files than a kit ($others): choose another folder"
-find "$out" -mindepth 1 -maxdepth 1 -name 'morlavex[-_]*' -exec rm -rf {} +
+find "$out" -mindepth 1 -maxdepth 1 -name 'morlavex[-_.]*' -exec rm -rf {} +
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -110,6 +110,37 @@ extras=""
 [ "$chapters" -gt 1 ] && extras="$extras, with $chapters chapters named after the scenes"
 [ "$chapters" -eq 1 ] && extras="$extras, with a chapter named after its scene"
 [ -f "$out/$name.vtt" ] && extras="$extras; its captions are in $name.vtt (WebVTT)"
+
+# The GP2X program, as handheld releases come: morlavex.gpe, its 32x32 icon morlavex.png for the
+# menu, and a one-page readme. Left out (with a note) where the ARM compiler or GCC's sources are
+# missing.
+if gpe=$("$root/scripts/build-gp2x.sh" "$build" "$build/gp2x" 2>"$tmp/gp2x.log"); then
+    cp "$gpe" "$out/morlavex.gpe"
+    cp "$build/icons/morlavex-32.png" "$out/morlavex.png"
+    cat > "$out/$name-gp2x.txt" <<EOF
+MORLAVEX $version for the GP2X (F-100 and F-200, stock firmware)
+
+WARNING: the demo shows flashing images and fast changes of light and
+colour, which may trigger seizures in people with photosensitive epilepsy.
+
+Installing: copy morlavex.gpe and morlavex.png into one folder on the SD
+card (for example /game/morlavex/), then start morlavex.gpe from the
+menu's Game section. The demo plays once and returns to the menu.
+
+Buttons: L and R lower and raise the CPU clock by 10 MHz (100 to 300 MHz,
+230 at the start), volume - and + change the volume, B or Y ends the demo.
+
+The program is a static ARMv4T executable with no library: it draws into
+/dev/fb0 (16-bit), plays through /dev/dsp (44100 Hz, mono), sets the
+volume through /dev/sound/mixer and the clock through /dev/mem.
+
+Tested on a PC under qemu-arm with its devices replaced by files: the
+frames and the sound are those of the PC version. It has NOT been tried
+on a real GP2X yet.
+EOF
+else
+    say "no GP2X program in the kit: $(tail -n 1 "$tmp/gp2x.log")"
+fi
 
 # The info file: plain ASCII within 78 columns, as demo archives show it.
 info=$out/$name.nfo
