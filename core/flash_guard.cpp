@@ -58,14 +58,23 @@ int32_t mean_of(const FlashCells& cells)
     return static_cast<int32_t>((sum + screen_pixels / 2) / screen_pixels);
 }
 
-// Remembers a computed frame's change of mean and returns the largest change within the second up
-// to it, or flash_guard_min_step if that is larger.
-int32_t ramp_step(FlashGuardState& s, int32_t change, int32_t now)
+// The largest change of mean a ramp may make now: the largest change within the last second of a
+// frame shown as computed after one shown as computed (the demo's own movement there, not the
+// jumps the guard held back), or flash_guard_min_step if that is larger.
+int32_t ramp_limit(FlashGuardState& s, int32_t now)
 {
     while (s.step_count > 0 && now - s.step_ms[static_cast<size_t>(s.step_first)] >= flash_window_ms) {
         s.step_first = (s.step_first + 1) % step_history;
         --s.step_count;
     }
+    int32_t largest = flash_guard_min_step;
+    for (int32_t i = 0; i < s.step_count; ++i)
+        largest = std::max(largest, s.step[static_cast<size_t>((s.step_first + i) % step_history)]);
+    return largest;
+}
+
+void remember_step(FlashGuardState& s, int32_t change, int32_t now)
+{
     if (s.step_count == step_history) {  // the oldest gives way
         s.step_first = (s.step_first + 1) % step_history;
         --s.step_count;
@@ -74,10 +83,6 @@ int32_t ramp_step(FlashGuardState& s, int32_t change, int32_t now)
     s.step[at] = change;
     s.step_ms[at] = now;
     ++s.step_count;
-    int32_t largest = flash_guard_min_step;
-    for (int32_t i = 0; i < s.step_count; ++i)
-        largest = std::max(largest, s.step[static_cast<size_t>((s.step_first + i) % step_history)]);
-    return largest;
 }
 
 // out = from + (to - from) x weight / 256 for every byte, rounded half up (the shift floors the
@@ -115,7 +120,8 @@ ShownFrame flash_guard(std::span<const uint8_t> presented, const PaletteBytes& p
     const std::span<const uint8_t> frame = presented.first(base::frame_bytes);
     flash_measure_frame(t.cells, frame, palette);
     const int32_t mean = mean_of(t.cells);
-    const int32_t step = ramp_step(s, s.started ? std::abs(mean - s.computed_mean) : 0, elapsed_ms);
+    const int32_t step = ramp_limit(s, elapsed_ms);
+    const int32_t change = std::abs(mean - s.computed_mean);
     s.computed_mean = mean;
     const bool first = !s.started;
     s.started = true;
@@ -123,6 +129,7 @@ ShownFrame flash_guard(std::span<const uint8_t> presented, const PaletteBytes& p
     s.last_position = music_position;
     if (flash_try(s.shown, t.cells, elapsed_ms, flash_limit) &&
         (first || !s.behind || std::abs(mean - s.shown_mean) <= step)) {
+        if (!first && !s.behind) remember_step(s, change, elapsed_ms);
         std::copy(frame.begin(), frame.end(), s.pixels.begin());
         s.palette = palette;
         s.shown_mean = mean;

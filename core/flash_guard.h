@@ -4,8 +4,9 @@
 // last, that keeps within the limit. Blackouts thus become a short dimming and sudden flashes a
 // gentler rise, only where a second would otherwise hold too many. A change held back is let out
 // as a ramp: while the frame shown lags behind the computed one, no frame changes the mean
-// luminance by more than the computed frames themselves changed it within the last second
-// (at least flash_guard_min_step), so catching up is never a jump larger than the default run's.
+// luminance by more than the demo itself moved it within the last second, in the frames shown as
+// computed (at least flash_guard_min_step): catching up goes at the pace of the picture's own
+// fades and pulses, never in a jump.
 //
 // The guard reads the computed frame and palette and never writes them, nor anything else the
 // engine carries from frame to frame: the default run stays as it is. It keeps its own copies of
