@@ -44,6 +44,7 @@ constexpr KeyBinding bindings[] = {
     {"[", false, Action::av_offset_down, 0},
     {"]", false, Action::av_offset_up, 0},
     {"i", false, Action::display, 0},
+    {"r", false, Action::reduce_flashing, 0},
     {"c", false, Action::captions, 0},
     {"f", false, Action::fullscreen, 0},
     {"F11", false, Action::fullscreen, 0},
@@ -100,6 +101,7 @@ constexpr ActionHelp help[] = {
     {Action::volume_up, "volume up / down"},
     {Action::av_offset_down, "the sound taken as 10 ms sooner / later (picture against sound)"},
     {Action::display, "the on-screen display always on, or only after a key and while paused"},
+    {Action::reduce_flashing, "the reduced-flash mode on / off"},
     {Action::captions, "the captions as text (the page)"},
     {Action::fullscreen, "full screen (the window: also Alt+Enter)"},
     {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)"},
@@ -203,6 +205,7 @@ const char* action_name(Action action)
     case Action::fullscreen: return "fullscreen";
     case Action::screenshot: return "screenshot";
     case Action::to_frame: return "to_frame";
+    case Action::reduce_flashing: return "reduce_flashing";
     }
     return "none";
 }

@@ -31,6 +31,7 @@ enum class Action : uint8_t {
     fullscreen,
     screenshot,       // the window: the screen as shown to a PNG file
     to_frame,         // arg: a frame of the 50 fps run (the page's scrubber and links; no key)
+    reduce_flashing,  // the reduced-flash mode on or off, from the frame shown on
 };
 
 constexpr int32_t seek_step_ms = 5000;

@@ -253,6 +253,7 @@ TEST(Keys, KeysAndWhatTheyAskFor)
         {"Home", false, Action::to_start, 0},   {"home", false, Action::none, 0},
         {"Q", false, Action::quit, 0},          {"F12", false, Action::screenshot, 0},
         {"x", false, Action::none, 0},          {"", false, Action::none, 0},
+        {"R", false, Action::reduce_flashing, 0},
     };
     for (const Case& c : cases) {
         int32_t arg = -1;
