@@ -53,6 +53,7 @@ constexpr KeyBinding bindings[] = {
 struct ActionHelp {
     Action action;
     const char* what;
+    bool in_page = true;  // the key acts in the page too (the window's keys all act in the window)
 };
 
 constexpr ActionHelp help[] = {
@@ -64,11 +65,11 @@ constexpr ActionHelp help[] = {
     {Action::to_tenth, "0 % to 90 % of the demo"},
     {Action::volume_up, "volume up / down"},
     {Action::av_offset_down, "the sound taken as 10 ms sooner / later (picture against sound)"},
-    {Action::display, "the on-screen display always on, or only after a key and while paused"},
-    {Action::captions, "the captions as text (the page)"},
+    {Action::display, "the on-screen display always on, or only after a key and while paused", false},
+    {Action::captions, "the captions as text"},
     {Action::fullscreen, "full screen (the window: also Alt+Enter)"},
-    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)"},
-    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)"},
+    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)", false},
+    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)", false},
     {Action::quit, "quit"},
 };
 
@@ -159,10 +160,11 @@ Action action_for_key(std::string_view key, bool shift, int32_t& arg)
     return Action::none;
 }
 
-std::string keys_help_text()
+std::string keys_help_text(KeyHost host)
 {
     std::string text;
     for (const ActionHelp& h : help) {
+        if (host == KeyHost::page && !h.in_page) continue;
         std::string keys = keys_of(h.action);
         if (const Action p = partner(h.action); p != Action::none) keys += " / " + keys_of(p);
         text += "  " + keys;
