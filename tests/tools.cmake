@@ -9,10 +9,8 @@ morlavex_test(test_tools
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_png_writer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp
-    ${PROJECT_SOURCE_DIR}/tools/capture.cpp
-    ${PROJECT_SOURCE_DIR}/tools/flash_report.cpp)
-target_link_libraries(test_tools PRIVATE morlavex_tool_common morlavex_snapshot_data PkgConfig::XMP PkgConfig::OPENMPT)
+    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp)
+target_link_libraries(test_tools PRIVATE morlavex_capture PkgConfig::XMP PkgConfig::OPENMPT)
 target_compile_definitions(test_tools PRIVATE MORLAVEX_SHAPE_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data/shapes")
 add_dependencies(test_tools morlavex-modplay morlavex-capture morlavex-shape morlavex-assets)
 
