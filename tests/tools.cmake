@@ -22,3 +22,11 @@ if(Python3_Interpreter_FOUND)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/capture_files.py $<TARGET_FILE:morlavex-capture>)
     set_tests_properties(capture_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# The video as players see it: BT.709 colours and their tags, the title, the chapters and the
+# captions track (needs ffmpeg).
+if(Python3_Interpreter_FOUND)
+    add_test(NAME capture_video
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/capture_video.py $<TARGET_FILE:morlavex-capture>)
+    set_tests_properties(capture_video PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -295,7 +295,7 @@ struct Run {
             }
         }
         if (!encoder.write(rgb.data(), rgb.size()) && !cli::interrupted())
-            fail("ffmpeg stopped taking frames: " + last_log_line(video.log) + " (its log: " + video.log + ")");
+            fail("ffmpeg stopped taking frames: " + failure_cause(video.log) + " (its log: " + video.log + ")");
     }
 
     // The PNG first, then the frame's line: frames.tsv lists only frames that are on disk.
@@ -490,10 +490,11 @@ struct Run {
         if (!complete || written() == 0) {
             encoder.stop();
         } else if (encoder.finish() != 0) {
-            fail("ffmpeg could not encode the frames: " + last_log_line(video.log) + " (its log: " + video.log + ")");
-        } else if (run_program(ffmpeg_mux_args(video.ffmpeg, *video.format, inputs, video.partial), video.log) != 0) {
+            fail("ffmpeg could not encode the frames: " + failure_cause(video.log) + " (its log: " + video.log + ")");
+        } else if (run_program(ffmpeg_mux_args(video.ffmpeg, *video.format, inputs, video.partial), video.log) != 0 ||
+                   !system_error_in_log(video.log).empty()) {
             if (!cli::interrupted())
-                fail("ffmpeg could not write " + o.video + ": " + last_log_line(video.log) + " (its log: " +
+                fail("ffmpeg could not write " + o.video + ": " + failure_cause(video.log) + " (its log: " +
                      video.log + ")");
         } else if (!video.in_place && !cli::interrupted()) {
             std::string message;

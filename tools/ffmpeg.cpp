@@ -68,7 +68,7 @@ std::vector<std::string> ffmpeg_encode_args(const std::string& ffmpeg, const Vid
     }
     // RGB to YCbCr with the BT.709 matrix, limited range, and the stream tagged with it: untagged
     // BT.601 shows a green cast in players that take video of this size as BT.709.
-    for (const char* a : {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
+    for (const char* a : {"-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv420p", "-colorspace", "bt709",
                           "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-f", "matroska"})
         args.emplace_back(a);
     args.push_back(video_only);
@@ -79,16 +79,18 @@ std::vector<std::string> ffmpeg_mux_args(const std::string& ffmpeg, const VideoF
                                          const std::string& out)
 {
     std::vector<std::string> args{ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-y", "-i", in.video_only, "-i", in.wav};
+    // Every input first: an option after an input's name belongs to the next input.
     int32_t inputs = 2;
+    std::string chapters, captions;
     if (!in.chapters.empty()) {
-        const std::string index = std::to_string(inputs++);
-        args.insert(args.end(), {"-i", in.chapters, "-map_metadata", index, "-map_chapters", index});
+        chapters = std::to_string(inputs++);
+        args.insert(args.end(), {"-i", in.chapters});
     }
-    std::string captions;
     if (!in.captions.empty()) {
         captions = std::to_string(inputs++);
         args.insert(args.end(), {"-i", in.captions});
     }
+    if (!chapters.empty()) args.insert(args.end(), {"-map_metadata", chapters, "-map_chapters", chapters});
     args.insert(args.end(), {"-map", "0:v", "-map", "1:a"});
     if (!captions.empty()) args.insert(args.end(), {"-map", captions + ":s"});
     args.insert(args.end(), {"-c:v", "copy", "-c:a", format.audio_codec});

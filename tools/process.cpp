@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "tools/cli.h"
@@ -170,18 +171,6 @@ void PipedProgram::stop()
     finish();
 }
 
-std::string last_log_line(const std::string& log)
-{
-    std::ifstream in(log);
-    std::string line, last;
-    while (std::getline(in, line)) {
-        const auto text = line.find_first_not_of(" \t\r");
-        if (text != std::string::npos) last = line.substr(text);
-    }
-    while (!last.empty() && (last.back() == '\r' || last.back() == ' ')) last.pop_back();
-    return last;
-}
-
 std::string program_output(const std::vector<std::string>& args)
 {
     int fds[2];
@@ -207,6 +196,53 @@ std::string program_output(const std::vector<std::string>& args)
     }
     ::close(fds[0]);
     return text;
+}
+
+namespace {
+
+// The words of a system error that the line ends with (": No space left on device"), or empty.
+std::string system_error_words(const std::string& line)
+{
+    static constexpr int causes[] = {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EIO, ENOENT, ENOTDIR, EISDIR, EMFILE, ENOMEM};
+    for (int e : causes) {
+        const std::string words = std::string(": ") + std::strerror(e);
+        if (line.size() >= words.size() && line.compare(line.size() - words.size(), words.size(), words) == 0)
+            return words.substr(2);
+    }
+    return {};
+}
+
+// The log's lines that say something, without their surrounding blanks.
+std::vector<std::string> log_lines(const std::string& log)
+{
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        const auto text = line.find_first_not_of(" \t\r");
+        if (text != std::string::npos) lines.push_back(line.substr(text));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string system_error_in_log(const std::string& log)
+{
+    std::string cause;
+    for (const std::string& line : log_lines(log))
+        if (std::string words = system_error_words(line); !words.empty()) cause = words;
+    return cause;
+}
+
+std::string failure_cause(const std::string& log)
+{
+    std::string cause, last;
+    for (const std::string& line : log_lines(log)) {
+        if (std::string words = system_error_words(line); !words.empty()) cause = words;
+        if (line.find("Conversion failed!") == std::string::npos) last = line;
+    }
+    return cause.empty() ? last : cause;
 }
 
 }  // namespace capture

@@ -33,7 +33,12 @@ private:
     int fd_ = -1;
 };
 
-// The last line of a log that says something, for a one-line summary of a failure.
-std::string last_log_line(const std::string& log);
+// Why a program failed, from its log, in one line: the cause of the last line that ends in a system error's
+// words (": No space left on device" gives "No space left on device"), else the last line that
+// says something other than ffmpeg's closing "Conversion failed!".
+std::string failure_cause(const std::string& log);
+// Only the system error's words, or empty: ffmpeg may end with status 0 after it could not write
+// the end of its file ("Error writing trailer of ...: No space left on device").
+std::string system_error_in_log(const std::string& log);
 
 }  // namespace capture

@@ -207,6 +207,10 @@ TEST(CaptureVideo, MuxMapsChaptersCaptionsAndTitle)
     EXPECT_NE(map3, all.end());
     EXPECT_EQ(*(map3 - 1), "-map");
     EXPECT_EQ(after(all, "-metadata"), "title=Morlavex");
+    // The inputs before any output option (ffmpeg reads an option after an input as the next one's).
+    const auto last_input = std::find(all.rbegin(), all.rend(), "-i").base();
+    EXPECT_EQ(std::find(all.begin(), last_input, "-map_metadata"), last_input);
+    EXPECT_EQ(std::find(all.begin(), last_input, "-map"), last_input);
     std::vector<std::string> captions_only = capture::ffmpeg_mux_args("ff", mp4, {"v", "a.wav", {}, "c.vtt", {}}, "o");
     EXPECT_NE(std::find(captions_only.begin(), captions_only.end(), "2:s"), captions_only.end());
     EXPECT_EQ(after(captions_only, "-map_chapters"), "");
@@ -309,7 +313,37 @@ TEST(CaptureProcess, PipedProgramGetsEveryByteAndReportsItsStatus)
     ASSERT_TRUE(program.write(data.data(), data.size()));
     EXPECT_EQ(program.finish(), 5);
     EXPECT_EQ(read_file(out), data);
-    EXPECT_EQ(capture::last_log_line((dir / "log").string()), "complaint");
+    EXPECT_EQ(capture::failure_cause((dir / "log").string()), "complaint");
+}
+
+// The cause of a failure as ffmpeg's log gives it: a system error's words wherever they stand
+// last, else the last line that says something other than "Conversion failed!".
+TEST(CaptureProcess, FailureCauseFromTheLog)
+{
+    const fs::path dir = fresh_dir("failure-cause");
+    struct Case {
+        const char* log;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"av_interleaved_write_frame(): No space left on device\nError writing trailer of x.part: No space left on "
+         "device\nframe=  433 fps=0.0 q=-1.0 Lsize=     140kB\nConversion failed!\n",
+         "No space left on device"},
+        {"[out#0] Could not open file: Permission denied\nConversion failed!\n", "Permission denied"},
+        {"Unknown encoder 'libx265'\n  \n", "Unknown encoder 'libx265'"},
+        {"first\r\n  last words  \r\n\n", "last words"},
+        {"Conversion failed!\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "log").string();
+        std::ofstream(path, std::ios::trunc) << c.log;
+        EXPECT_EQ(capture::failure_cause(path), c.cause) << c.log;
+        const std::string cause = c.cause;
+        EXPECT_EQ(capture::system_error_in_log(path), cause.ends_with("denied") || cause.ends_with("device") ? cause : "")
+            << c.log;
+    }
+    EXPECT_EQ(capture::failure_cause((dir / "missing").string()), "");
 }
 
 TEST(CaptureProcess, ChildrenGetSigpipeBackWhenWeIgnoreIt)
