@@ -1,6 +1,6 @@
 // The demo in the browser: the engine run from the page's animation frames through one viewing
 // session, its picture drawn on a canvas and its sound fed ahead to an AudioWorklet by the page
-// (page.js). Two modes: the demo itself, and the capture mode, which steps through the demo
+// (web/page/). Two modes: the demo itself, and the capture mode, which steps through the demo
 // exactly as morlavex-capture does.
 //
 // Everything here runs on the browser's main thread. The session renders the sound about three
@@ -36,7 +36,7 @@ namespace web {
 
 namespace {
 
-// The page's side (page.js): what the engine hands to the browser. Pointers arrive there as
+// The page's side (web/page/): what the engine hands to the browser. Pointers arrive there as
 // byte offsets into the wasm memory.
 EM_JS(void, page_show, (const uint32_t* pixels), { Module.page.show(pixels); });
 EM_JS(void, page_play, (double first, const int16_t* samples, int32_t count), { Module.page.play(first, samples, count); });
