@@ -8,6 +8,7 @@
 #include "base/frame.h"
 #include "core/flash_guard.h"
 #include "core/frame.h"
+#include "core/options.h"
 #include "core/timeline.h"
 #include "replayer/replayer.h"
 
@@ -231,8 +232,13 @@ void session_press(Session& s, Action action, int32_t arg)
     case Action::clock_up: session_button(s, button_clock_up); return;
     case Action::clock_down: session_button(s, button_clock_down); return;
     case Action::quit: session_button(s, button_quit); return;
-    case Action::av_offset_down: s.settings.av_offset_ms -= av_offset_step_ms; return;
-    case Action::av_offset_up: s.settings.av_offset_ms += av_offset_step_ms; return;
+    // The keys stop at the limits the command line takes.
+    case Action::av_offset_down:
+        s.settings.av_offset_ms = std::max(s.settings.av_offset_ms - av_offset_step_ms, -max_av_offset_ms);
+        return;
+    case Action::av_offset_up:
+        s.settings.av_offset_ms = std::min(s.settings.av_offset_ms + av_offset_step_ms, max_av_offset_ms);
+        return;
     case Action::fullscreen:
     case Action::screenshot:
     case Action::captions:
