@@ -56,6 +56,10 @@ void seek_now(Session& s, int64_t frame, int64_t now_ms)
     hold_sound(s, true);  // nothing may run the engine while it is put back
     OfflineRun run;
     const std::span<const uint8_t> pixels = seek_to_frame(*s.store, frame, run);
+    if (pixels.empty()) {  // the snapshot did not go back: the demo goes on where it was
+        if (!s.paused) hold_sound(s, false);
+        return;
+    }
     s.live = run;
     s.live.context = &s;
     s.live.audio_out = forward_sound;
