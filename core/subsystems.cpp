@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "base/frame.h"
 #include "base/random.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/palette_schedule.h"
 #include "core/platform.h"
@@ -91,6 +92,8 @@ constexpr Subsystem table[] = {
     {"gallery", scenes::gallery_prepare, nullptr, no_regions},
     {"film loop", nullptr, scenes::film_loop_reset, regions_of<scenes::film_loop_state_region>},
     {"platform", nullptr, platform_reset, no_regions},
+    // Not the engine's, but carried with it: what the reduced-flash mode has shown.
+    {"flash guard", nullptr, flash_guard_reset, regions_of<flash_guard_state_region>},
 };
 
 }  // namespace

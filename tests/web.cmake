@@ -6,6 +6,10 @@ morlavex_test(test_web
     ${CMAKE_CURRENT_SOURCE_DIR}/web/test_screen.cpp
     ${PROJECT_SOURCE_DIR}/web/screen.cpp)
 
+# The page's JavaScript parses and passes ESLint (no browser needed).
+add_test(NAME web_lint COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/lint.sh)
+set_tests_properties(web_lint PROPERTIES LABELS "web;lint" TIMEOUT 120)
+
 find_program(MORLAVEX_EMCC emcc)
 find_program(MORLAVEX_CHROMIUM chromium)
 find_program(MORLAVEX_NODE node)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/offline.h"
 #include "core/run_state.h"
@@ -134,7 +135,10 @@ TEST_F(Seek, EverySnapshotGoesOnAsTheWholeRun)
         const int64_t first_sample = core::offline_rendered(run);
         int64_t wrong_frame = -1;
         for (int32_t n = 0; n < core::snapshot_interval && !core::offline_finished(run); ++n) {
-            const uint64_t h = frame_hash(core::offline_next_frame(run));
+            const std::span<const uint8_t> pixels = core::offline_next_frame(run);
+            const uint64_t h = frame_hash(pixels);
+            // The reduced-flash mode's guard runs on, as in the pass: its state is checked too.
+            core::flash_guard(pixels, core::screen_palette(), run.position, run.elapsed_ms);
             if (wrong_frame < 0 && (h != ref.frames[static_cast<size_t>(run.frame)] ||
                                     run.position != ref.positions[static_cast<size_t>(run.frame)]))
                 wrong_frame = run.frame;
@@ -144,6 +148,7 @@ TEST_F(Seek, EverySnapshotGoesOnAsTheWholeRun)
                         std::min(sound.samples.size(), ref.sound.samples.size() - first_sample) * 2) == 0;
         if (i + 1 < ref.store.count()) {
             core::frame_settle();
+            core::flash_guard_settle();
             core::SnapshotStore again;
             ASSERT_TRUE(core::snapshot_take(run, again, error)) << error;
             const std::span<const std::byte> stored = ref.store.snapshot(i + 1);
