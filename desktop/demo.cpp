@@ -22,6 +22,7 @@
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/timeline.h"
+#include "desktop/notice.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/sdl_host.h"
 #include "tools/snapshot_data.h"
@@ -347,6 +348,56 @@ bool start_up(Desktop& d, bool live)
     return engine_start(host, d.session.controls, loop_start);
 }
 
+// The photosensitivity notice, until a key or notice_ms: the choice made (none when it timed
+// out), or quit (Escape, Q, the window closed, a signal).
+enum class NoticeEnd { timed_out, plain, reduced, quit };
+
+NoticeEnd show_notice(Desktop& d)
+{
+    std::vector<uint8_t> frame(static_cast<size_t>(320 * 200));
+    PaletteBytes palette{};
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (caught_signal.load() != 0) return NoticeEnd::quit;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) return NoticeEnd::quit;
+            if (e.type != SDL_KEYDOWN) continue;
+            const SDLKey key = e.key.keysym.sym;
+            if (key >= SDLK_NUMLOCK && key <= SDLK_COMPOSE) continue;  // a modifier on its own
+            if (key == SDLK_ESCAPE || key == SDLK_q) return NoticeEnd::quit;
+            return key == SDLK_r ? NoticeEnd::reduced : NoticeEnd::plain;
+        }
+        const uint32_t elapsed = SDL_GetTicks() - start;
+        if (elapsed >= static_cast<uint32_t>(notice_ms)) return NoticeEnd::timed_out;
+        notice_frame(frame, palette, static_cast<int32_t>((static_cast<uint32_t>(notice_ms) - elapsed + 999) / 1000));
+        keep_frame(d.screen, frame, palette);
+        d.screen.display = false;
+        show_screen(d.screen);
+        SDL_Delay(40);
+    }
+}
+
+// Whether to start in the reduced-flash mode: --reduce-flashing, else the choice remembered, else
+// the one made on the notice (and then remembered). False in `go_on` when the viewer quit there.
+bool choose_reduced(Desktop& d, const std::string& path, bool& go_on)
+{
+    go_on = true;
+    if (d.options.reduce_flashing) return true;
+    const FlashChoice remembered = read_flash_choice(path);
+    if (remembered != FlashChoice::none || d.options.no_notice) return remembered == FlashChoice::reduced;
+    const NoticeEnd end = show_notice(d);
+    if (end == NoticeEnd::quit) {
+        go_on = false;
+        return false;
+    }
+    if (end == NoticeEnd::timed_out) return false;  // nobody chose: the notice stands again next time
+    const FlashChoice choice = end == NoticeEnd::reduced ? FlashChoice::reduced : FlashChoice::plain;
+    std::string error;
+    if (!write_flash_choice(path, choice, error)) std::fprintf(stderr, "morlavex: cannot remember the choice: %s\n", error.c_str());
+    return choice == FlashChoice::reduced;
+}
+
 void scene_starts(Desktop& d, const SnapshotStore& store)
 {
     for (const SceneWindowInfo& w : scene_windows()) {
@@ -368,6 +419,14 @@ int demo_main(const DemoOptions& options)
     catch_signals();
     Desktop d(options);
     if (!open_window(d)) return 1;
+    const std::string choice_path = flash_choice_path();
+    bool go_on = true;
+    const bool reduced = choose_reduced(d, choice_path, go_on);
+    if (!go_on) {
+        SDL_Quit();
+        if (const int number = caught_signal.load(); number != 0) return 128 + number;
+        return 0;
+    }
 
     // The compiled-in snapshots; were they not this engine's (they are made by the same build),
     // the demo would make them itself first, a second's work, before the engine starts up.
@@ -395,7 +454,7 @@ int demo_main(const DemoOptions& options)
     s.settings.loop = options.loop;
     s.settings.paused = options.paused;
     s.settings.in_step = options.in_step;
-    s.settings.reduce_flashing = options.reduce_flashing;
+    s.settings.reduce_flashing = reduced;
     s.settings.from_frame = target_start_frame(store, options.from);
     scene_starts(d, store);
 
@@ -423,7 +482,14 @@ int demo_main(const DemoOptions& options)
         if (!idle) d.pacer.before_frame();
         // The frame reaches the screen at the next refresh: it is drawn for the sample heard then.
         const int64_t heard = heard_now(d, now_us() + d.pacer.refresh_us);
+        const bool was_reduced = s.settings.reduce_flashing;
         const bool goes_on = session_frame(s, SDL_GetTicks(), heard);
+        if (s.settings.reduce_flashing != was_reduced) {
+            // The mode switched by its key is the choice from now on, as the notice's is.
+            std::string error;
+            if (!write_flash_choice(choice_path, s.settings.reduce_flashing ? FlashChoice::reduced : FlashChoice::plain, error))
+                std::fprintf(stderr, "morlavex: cannot remember the choice: %s\n", error.c_str());
+        }
         update_bands(d, session_view(s, SDL_GetTicks()));
         // Paused (or while a seek waits for its snapshots) nothing changes from one loop to the
         // next: the same picture is not converted and flipped again, and the loop only looks at
@@ -442,7 +508,6 @@ int demo_main(const DemoOptions& options)
 
     SDL_Quit();
     if (const int number = caught_signal.load(); number != 0) return 128 + number;
-    exec_menu();
     return 0;
 }
 

@@ -158,6 +158,7 @@ void osd_draw(OsdBand top, OsdBand bottom, const core::SessionView& view, std::s
     std::snprintf(line, sizeof line, "volume %d   av %+d ms", view.volume, view.av_offset_ms);
     osd_text(bottom, 6, 3, line, dim_level);
     if (view.paused) osd_text(bottom, osd_width - 6 - pitch * 6, 3, "paused", text_level);
+    if (view.reduced_flashing) osd_text(bottom, osd_width - 12 - pitch * 22, 3, "reduced flashing", dim_level);
     if (view.total_ms > 0) {
         constexpr int32_t bar_row = 14, left = 6, width = osd_width - 12;
         uint8_t* row = bottom.data() + bar_row * osd_width;

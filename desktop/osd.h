@@ -28,7 +28,7 @@ int32_t osd_text(OsdBand band, int32_t x, int32_t row, std::string_view text, ui
 std::string osd_time(int32_t ms);
 
 // Both bands for a session's view: above, the time and the demo's length, the scene and the music
-// position; below, the volume, the av offset, "paused", and a bar of the time through the demo
+// position; below, the volume, the av offset, "reduced flashing", "paused", and a bar of the time through the demo
 // with a mark at each scene's start. Clears both bands first.
 void osd_draw(OsdBand top, OsdBand bottom, const core::SessionView& view, std::span<const int32_t> scene_starts_ms);
 

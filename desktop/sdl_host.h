@@ -79,9 +79,10 @@ bool toggle_fullscreen(Screen& screen);
 // video mode.
 void set_window_icon();
 
-// The SDL event drain: joystick buttons as the handheld numbers them go to the session as
-// buttons, keys as the session's actions (by their browser names), window close and signals as a
-// quit. Alt+Enter toggles full screen like F11.
+// The SDL event drain: a common pad's buttons and d-pad (hat 0) as the session's actions by the
+// gamepad table, other joystick buttons to the session as the handheld numbers them, keys as the
+// session's actions (by their browser names), window close and signals as a quit. Alt+Enter
+// toggles full screen like F11. The handheld build reads the handheld's buttons alone.
 void drain_sdl_events(core::Session& session);
 
 }  // namespace desktop

@@ -17,3 +17,10 @@ if(Python3_Interpreter_FOUND)
              $<TARGET_FILE:morlavex> $<TARGET_FILE:morlavex-capture>)
     set_tests_properties(demo_keys_display PROPERTIES TIMEOUT 600 LABELS e2e RUN_SERIAL TRUE)
 endif()
+
+# The photosensitivity notice, the choice and its memory, under Xvfb.
+if(Python3_Interpreter_FOUND)
+    add_test(NAME demo_notice COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/notice.py
+             $<TARGET_FILE:morlavex> $<TARGET_FILE:morlavex-capture>)
+    set_tests_properties(demo_notice PROPERTIES TIMEOUT 300 LABELS e2e RUN_SERIAL TRUE)
+endif()

@@ -241,6 +241,16 @@ EMSCRIPTEN_KEEPALIVE const char* web_key(const char* key, int32_t shift)
     return core::action_name(action);
 }
 
+// A gamepad's button by the standard mapping's number, just pressed; returns the name of the
+// action it stands for ("none").
+EMSCRIPTEN_KEEPALIVE const char* web_pad_button(int32_t button)
+{
+    using namespace web;
+    const core::Action action = core::action_for_button(core::PadLayout::standard, button);
+    if (action != core::Action::none && state.live.running) core::session_press(state.live.session, action);
+    return core::action_name(action);
+}
+
 // A seek to a frame of the 50 fps run, done at the next animation frame (the scrubber, links).
 EMSCRIPTEN_KEEPALIVE void web_seek_frame(double frame)
 {

@@ -28,7 +28,8 @@ work = workdir("release")
 
 def release(out):
     env = dict(os.environ, MORLAVEX_RELEASE_BUILD="0", MORLAVEX_BUILD_DIR=build, MORLAVEX_RELEASE_WEB=site,
-               MORLAVEX_RELEASE_OUT=out, MORLAVEX_RELEASE_SECONDS="2", MORLAVEX_RELEASE_SCALE="2")
+               MORLAVEX_RELEASE_OUT=out, MORLAVEX_RELEASE_SECONDS="2", MORLAVEX_RELEASE_SCALE="2",
+               MORLAVEX_RELEASE_ARM="0")
     return subprocess.run([os.path.join(source, "scripts", "release.sh")], env=env, stdin=subprocess.DEVNULL,
                           capture_output=True, text=True, timeout=600)
 

@@ -51,7 +51,8 @@ Page.controls = (() => {
 
     showOverlay(which) {
       startButton.hidden = which !== 'start';
-      $('choices').hidden = which !== 'start';
+      // The reduce-flashing choice stands before every start, the first and each one again.
+      $('choices').hidden = which !== 'start' && which !== 'again';
       againButton.hidden = which !== 'again';
       overlay.hidden = false;
       bar.hidden = true;
@@ -165,6 +166,7 @@ Page.controls = (() => {
         if (action === 'none') return;
         live.poke();
         event.preventDefault();
+        if (action === 'reduce_flashing') live.modeSwitched();
         controls.wake();
       });
       $('play').addEventListener('click', () => press(' '));

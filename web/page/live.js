@@ -11,6 +11,23 @@ Page.live = (() => {
   let refresh = 1000 / 60;
   let lastFrameAt = 0;
   let poked = false;      // the viewer did something since the last animation frame
+  let startedAt = 0;
+  const noSound = $('nosound');
+
+  // Without sound the demo plays on, on the page's own clock, and says so in one line; the sound
+  // joins when the context runs (a device appears, or the viewer clicks or presses a key, which
+  // lets a browser that blocks sound start it).
+  function soundCheck(t) {
+    const sound = Page.sound;
+    if (sound.silent && !sound.join() && t - startedAt > 1000 && noSound.hidden) noSound.hidden = false;
+    if (!sound.silent && !noSound.hidden) noSound.hidden = true;
+  }
+  const askForSound = () => {
+    const c = Page.sound.context;
+    if (live.running && c && Page.sound.silent && c.state !== 'running') c.resume().catch(() => {});
+  };
+  addEventListener('pointerdown', askForSound, { passive: true });
+  addEventListener('keydown', askForSound);
 
   const live = {
     loaded: false,        // the engine is there and started its snapshot pass
@@ -39,6 +56,7 @@ Page.live = (() => {
       Page.controls.showBar();
       Page.controls.wake();
       lastFrameAt = 0;
+      startedAt = performance.now();
       requestAnimationFrame(frame);
     },
 
@@ -49,6 +67,15 @@ Page.live = (() => {
       setTimeout(live.idlePass, 0);
     },
 
+    // The mode's key was pressed: it switches at the next frame. Said, and remembered as the
+    // choice from now on, as the window remembers it.
+    modeSwitched() {
+      const reduced = Module._web_live_reduced() !== 1;
+      reducedBox.checked = reduced;
+      try { localStorage.setItem(storedChoice, reduced ? '1' : '0'); } catch (e) { /* private mode */ }
+      Page.controls.toast(reduced ? 'reduced flashing' : 'flashing as made');
+    },
+
     stats,
     stop() { live.running = false; },
     // A key, a click or a scrub: the next animation frame asks the engine even while paused.
@@ -57,9 +84,11 @@ Page.live = (() => {
 
   function ended() {
     live.running = false;
+    noSound.hidden = true;
     Page.sound.silence();
     Page.captions.show('');
     for (const s of seeks.splice(0)) s.reject(new Error('the demo ended'));
+    reducedBox.checked = Module._web_live_reduced() === 1;  // the mode as it was at the end
     Page.controls.showOverlay('again');
     Page.controls.againButton.focus();
     live.idlePass();
@@ -69,6 +98,8 @@ Page.live = (() => {
   // screen (at the next refresh), then makes snapshots for a few milliseconds.
   function frame(t) {
     if (!live.running) return;
+    Page.gamepad.poll();
+    soundCheck(t);
     // Paused, with every snapshot made and no seek waiting, nothing changes from one animation
     // frame to the next until the viewer does something: the engine is not asked for a frame.
     if (!poked && Module._web_live_paused() === 1 && Module._web_live_seeking() === 0 &&
@@ -113,6 +144,9 @@ Page.live = (() => {
       reduced_flashing: Module._web_live_reduced() === 1,
       snapshots: Module._web_snapshots(),
       refresh_ms: refresh,
+      // The clock the picture follows (the audio clock checked and trusted, or the page's own).
+      clock: Page.sound.silent ? 'page' : Page.clock.inUse(),
+      sound: !Page.sound.silent,
       // From the click (or key) that started the demo to its first frame on the canvas.
       first_frame_ms: Page.picture.firstFrameMs(),
     };
