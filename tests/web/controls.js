@@ -49,6 +49,23 @@ async function linksAndSeeks(browser, url) {
   // without a long task.
   await page.evaluate(() => { window.__long = []; });
   await page.click('#start');
+  // While it waits, the bar shows where it is going with the seeking mark, never "0:00 / 0:00".
+  const waiting = await page.evaluate(() => new Promise((resolve) => {
+    const seen = { seeking: false, shown: false, zero: false };
+    const look = () => {
+      const s = window.morlavex.stats();
+      const bar = document.getElementById('bar');
+      const text = document.getElementById('time').textContent;
+      if (s.seeking) seen.seeking = true;
+      if (s.seeking && !bar.hidden && bar.classList.contains('seeking') && text.startsWith('2:50 / ')) seen.shown = true;
+      if (!bar.hidden && text === '0:00 / 0:00') seen.zero = true;
+      if (s.frames > 0 && !s.seeking) resolve(seen);
+      else requestAnimationFrame(look);
+    };
+    look();
+  }));
+  check(!waiting.seeking || waiting.shown, 'while the start waits for its snapshots, the bar shows 2:50 and the seeking mark');
+  check(!waiting.zero, 'the bar never shows 0:00 / 0:00 on the way there');
   await page.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 20000 });
   const s0 = await stats(page);
   check(s0.demo_ms >= 170000 && s0.demo_ms < 172000, `#t=2:50 starts there (${s0.demo_ms} ms)`);
