@@ -5,14 +5,17 @@
 # Usage: tests/web/lint.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# From the repository's root: ESLint refuses files it can reach only through "../" (ctest runs
+# this from build/tests).
+cd "$root"
 status=0
-for f in "$root"/web/page/*.js "$root"/tests/web/*.js; do
+for f in web/page/*.js tests/web/*.js; do
     node --check "$f" || { echo "FAIL does not parse: $f"; status=1; }
 done
 # Debian's eslint finds its own modules through NODE_PATH when the node is not Debian's.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 if command -v eslint >/dev/null; then
-    eslint --no-eslintrc -c "$root/web/page/.eslintrc.json" "$root"/web/page/*.js || status=1
+    eslint --no-eslintrc -c web/page/.eslintrc.json web/page/*.js || status=1
 else
     echo "eslint is missing (scripts/packages-test.txt): only parsed"
     status=1
