@@ -44,6 +44,7 @@ constexpr KeyBinding bindings[] = {
     {"[", false, Action::av_offset_down, 0},
     {"]", false, Action::av_offset_up, 0},
     {"i", false, Action::display, 0},
+    {"r", false, Action::reduce_flashing, 0},
     {"c", false, Action::captions, 0},
     {"f", false, Action::fullscreen, 0},
     {"F11", false, Action::fullscreen, 0},
@@ -88,6 +89,7 @@ constexpr ButtonBinding buttons[] = {
 struct ActionHelp {
     Action action;
     const char* what;
+    bool in_page = true;  // the key acts in the page too (the window's keys all act in the window)
 };
 
 constexpr ActionHelp help[] = {
@@ -99,11 +101,12 @@ constexpr ActionHelp help[] = {
     {Action::to_tenth, "0 % to 90 % of the demo"},
     {Action::volume_up, "volume up / down"},
     {Action::av_offset_down, "the sound taken as 10 ms sooner / later (picture against sound)"},
-    {Action::display, "the on-screen display always on, or only after a key and while paused"},
-    {Action::captions, "the captions as text (the page)"},
+    {Action::display, "the on-screen display always on, or only after a key and while paused", false},
+    {Action::reduce_flashing, "the reduced-flash mode on / off"},
+    {Action::captions, "the captions as text"},
     {Action::fullscreen, "full screen (the window: also Alt+Enter)"},
-    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)"},
-    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)"},
+    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)", false},
+    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)", false},
     {Action::quit, "quit"},
 };
 
@@ -203,6 +206,7 @@ const char* action_name(Action action)
     case Action::fullscreen: return "fullscreen";
     case Action::screenshot: return "screenshot";
     case Action::to_frame: return "to_frame";
+    case Action::reduce_flashing: return "reduce_flashing";
     }
     return "none";
 }
@@ -223,10 +227,11 @@ Action action_for_key(std::string_view key, bool shift, int32_t& arg)
     return Action::none;
 }
 
-std::string keys_help_text()
+std::string keys_help_text(KeyHost host)
 {
     std::string text;
     for (const ActionHelp& h : help) {
+        if (host == KeyHost::page && !h.in_page) continue;
         std::string keys = keys_of(h.action);
         if (const Action p = partner(h.action); p != Action::none) keys += " / " + keys_of(p);
         add_help_line(text, keys, h.what);
@@ -234,6 +239,7 @@ std::string keys_help_text()
     text += "Gamepad (the window: SDL's joystick; the page: the standard mapping; a number is the\n"
             "handheld's own button):\n";
     for (const ActionHelp& h : help) {
+        if (host == KeyHost::page && !h.in_page) continue;
         std::string names = buttons_of(h.action);
         if (names.empty()) continue;
         if (const Action p = partner(h.action); p != Action::none) names += " / " + buttons_of(p);

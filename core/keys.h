@@ -27,10 +27,11 @@ enum class Action : uint8_t {
     av_offset_down,   // the sound taken as arriving av_offset_step_ms sooner (the picture earlier)
     av_offset_up,     // ... later (the picture waits longer for it)
     display,          // the on-screen display: always on, or only after a key and while paused
-    captions,         // the captions as text (the page)
+    captions,         // the captions as text
     fullscreen,
     screenshot,       // the window: the screen as shown to a PNG file
     to_frame,         // arg: a frame of the 50 fps run (the page's scrubber and links; no key)
+    reduce_flashing,  // the reduced-flash mode on or off, from the frame shown on
 };
 
 constexpr int32_t seek_step_ms = 5000;
@@ -75,7 +76,10 @@ const char* action_name(Action action);
 Action action_for_key(std::string_view key, bool shift, int32_t& arg);
 
 // The keys for --help, the man page and the page: one line per action, "  Space, K   pause and
-// resume", as the table gives them; then the gamepad's buttons the same way.
-std::string keys_help_text();
+// resume", as the table gives them; then the gamepad's buttons the same way. The page's list
+// leaves out the keys and buttons that do nothing there (the display, screenshots, the handheld's
+// clock).
+enum class KeyHost : uint8_t { window, page };
+std::string keys_help_text(KeyHost host = KeyHost::window);
 
 }  // namespace core

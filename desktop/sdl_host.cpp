@@ -166,6 +166,7 @@ void show_screen(Screen& screen)
     }
     SDL_UnlockSurface(surface);
     SDL_Flip(surface);
+    screen.changed = false;
 }
 
 void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::PaletteBytes& palette)
@@ -180,6 +181,7 @@ void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::Pale
         SDL_SetColors(screen.surface, colours, 0, 256);
     }
     screen.palette = palette;
+    screen.changed = true;
 }
 
 void save_screenshot(const Screen& screen)

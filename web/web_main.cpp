@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 
-#include "assets/caption_texts.h"
 #include "base/frame.h"
 #include "base/parse.h"
 #include "core/offline.h"
@@ -326,20 +325,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_captions_now()
 {
     using namespace web;
     const int32_t ms = state.live.session.shown_ms;
-    const scenes::CaptionLines started = scenes::captions_started();
+    const scenes::CaptionLines now = scenes::captions_during(ms, ms + 1);
     std::string text;
-    for (int32_t i = 0; i < started.count; ++i) {
-        const scenes::CaptionLine& c = started.lines[static_cast<size_t>(i)];
-        if (c.start_ms <= ms && ms < c.end_ms) {
-            if (!text.empty()) text += '\n';
-            text += assets::caption_texts[c.strip];
-        }
+    for (int32_t i = 0; i < now.count; ++i) {
+        if (!text.empty()) text += '\n';
+        text += now.lines[static_cast<size_t>(i)].text;
     }
     return keep(std::move(text));
 }
 
-// The keys, as --help lists them.
-EMSCRIPTEN_KEEPALIVE const char* web_keys_help() { return web::keep(core::keys_help_text()); }
+// The keys that act in the page, as --help lists them.
+EMSCRIPTEN_KEEPALIVE const char* web_keys_help() { return web::keep(core::keys_help_text(core::KeyHost::page)); }
 
 // Capture mode: the offline run of morlavex-capture --fps fps, every rendered buffer handed to
 // the page in order.

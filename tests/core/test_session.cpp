@@ -162,6 +162,29 @@ TEST_F(SessionTest, FramesAreDrawnForTheSampleHeardLessTheOffset)
     EXPECT_EQ(s.shown_sample, first + 22050 - 1323);
 }
 
+// The av-offset keys move 10 ms a press and stop at the command line's limits, -1000 and 1000.
+TEST_F(SessionTest, AvOffsetKeysStopAtTheOptionsLimits)
+{
+    struct Case {
+        int32_t from;
+        Action key;
+        int32_t presses;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {30, Action::av_offset_up, 1, 40},       {30, Action::av_offset_down, 4, -10},
+        {30, Action::av_offset_up, 103, 1000},   {990, Action::av_offset_up, 1, 1000},
+        {1000, Action::av_offset_up, 1, 1000},   {-990, Action::av_offset_down, 2, -1000},
+        {-1000, Action::av_offset_down, 1, -1000}, {-1000, Action::av_offset_up, 1, -990},
+    };
+    start(200, false);
+    for (const Case& c : cases) {
+        s.settings.av_offset_ms = c.from;
+        for (int32_t i = 0; i < c.presses; ++i) core::session_press(s, c.key);
+        EXPECT_EQ(s.settings.av_offset_ms, c.expected) << c.from << ", " << c.presses << " presses";
+    }
+}
+
 TEST_F(SessionTest, TheEndOrToEndsOrLoops)
 {
     // --to 1999 from the gallery: the session ends after the first frame above it; with --loop it
@@ -253,6 +276,7 @@ TEST(Keys, KeysAndWhatTheyAskFor)
         {"Home", false, Action::to_start, 0},   {"home", false, Action::none, 0},
         {"Q", false, Action::quit, 0},          {"F12", false, Action::screenshot, 0},
         {"x", false, Action::none, 0},          {"", false, Action::none, 0},
+        {"R", false, Action::reduce_flashing, 0},
     };
     for (const Case& c : cases) {
         int32_t arg = -1;
@@ -293,6 +317,27 @@ TEST(Keys, GamepadButtonsAndTheHelp)
                              "  D-pad Up, 16 / D-pad Down, 17 ", "  11 / 10 ",
                              "  Guide, 13, 15 "})
         EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
+}
+
+// The key lists: the window's names every key; the page's only those that act there, so no
+// display key (the page has its control bar), no screenshot and no handheld clock.
+TEST(Keys, ThePagesListHasOnlyTheKeysThatActThere)
+{
+    const std::string window = core::keys_help_text(core::KeyHost::window);
+    const std::string page = core::keys_help_text(core::KeyHost::page);
+    struct Line {
+        const char* keys;
+        bool in_page;
+    };
+    const Line lines[] = {
+        {"\n  Space, K ", true}, {"\n  C ", true},         {"\n  F, F11 ", true},     {"\n  Escape, Q ", true},
+        {"\n  [ / ] ", true},    {"\n  I ", false},        {"\n  F12 ", false},       {"\n  PageUp / PageDown ", false},
+    };
+    for (const Line& l : lines) {
+        EXPECT_NE(("\n" + window).find(l.keys), std::string::npos) << l.keys << " in\n" << window;
+        EXPECT_EQ(("\n" + page).find(l.keys) != std::string::npos, l.in_page) << l.keys << " in\n" << page;
+    }
+    EXPECT_EQ(core::keys_help_text(), window);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // What the web tests share: the built folder served by Python's plain static server (as
-// ./run.sh --web serves it) and Debian's Chromium, headless, driven by puppeteer-core.
+// ./run.sh --web serves it), the browser engines (Debian's Chromium and Firefox ESR, headless,
+// driven by puppeteer-core: Chromium over its DevTools protocol, Firefox over WebDriver BiDi),
+// and a sound server of their own (PulseAudio with a null sink) for tests that need one.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -10,6 +12,74 @@ const puppeteer = require('puppeteer-core');
 const zlib = require('zlib');
 
 const chromium = process.env.MORLAVEX_CHROMIUM || '/usr/bin/chromium';
+const firefox = process.env.MORLAVEX_FIREFOX || '/usr/bin/firefox-esr';
+
+// The engines: how each is launched headless with a fresh profile. `sound` are the launch
+// options that let Web Audio start without a click (the tests click anyway where a viewer would).
+const engines = {
+  chromium: {
+    executable: chromium,
+    options: (profile, extraArgs, env) => ({
+      executablePath: chromium,
+      headless: true,
+      userDataDir: profile,
+      env,
+      args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio', ...extraArgs],
+    }),
+  },
+  firefox: {
+    executable: firefox,
+    options: (profile, extraArgs, env) => ({
+      browser: 'firefox',
+      executablePath: firefox,
+      headless: true,
+      userDataDir: profile,
+      env,
+      args: extraArgs.filter((a) => !a.startsWith('--autoplay-policy')),
+      extraPrefsFirefox: {
+        'media.autoplay.default': 0,
+        'media.autoplay.block-webaudio': !extraArgs.includes('--autoplay-policy=no-user-gesture-required'),
+        'browser.shell.checkDefaultBrowser': false,
+        'datareporting.policy.dataSubmissionEnabled': false,
+      },
+    }),
+  },
+};
+const engineNames = Object.keys(engines);
+
+// A sound server of the test's own: PulseAudio with one null sink, in a temporary runtime folder,
+// never left running. Resolves to { env (for the browser), stop }.
+function soundServer() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morlavex-pulse-'));
+  const env = { ...process.env, XDG_RUNTIME_DIR: dir, HOME: dir, PULSE_SERVER: `unix:${dir}/pulse/native` };
+  const server = spawn('pulseaudio', ['--daemonize=no', '--exit-idle-time=-1', '-n', '--disallow-exit', '--use-pid-file=no',
+                                      '--load=module-native-protocol-unix', '--load=module-null-sink sink_name=nul',
+                                      '--load=module-always-sink'],
+                       { env, stdio: 'ignore' });
+  const stop = () => {
+    server.kill('SIGTERM');
+    setTimeout(() => fs.rmSync(dir, { recursive: true, force: true }), 500);
+  };
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const poll = () => {
+      if (fs.existsSync(`${dir}/pulse/native`)) return resolve({ env, stop });
+      if (server.exitCode !== null || Date.now() - started > 15000) {
+        stop();
+        return reject(new Error('the sound server did not start'));
+      }
+      setTimeout(poll, 100);
+    };
+    poll();
+  });
+}
+
+// The environment for a browser that has no sound server: none named, none to be found.
+function noSoundEnv() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morlavex-nosound-'));
+  return { ...process.env, XDG_RUNTIME_DIR: dir, PULSE_SERVER: `unix:${dir}/none` };
+}
 
 // Serves dir on a free loopback port; resolves to { url, stop }.
 function serve(dir) {
@@ -55,16 +125,11 @@ function serveCompressed(dir) {
   });
 }
 
-// Headless Chromium with a fresh profile; extra flags appended.
-async function launch(extraArgs = []) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morlavex-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio', ...extraArgs],
-  });
+// A headless browser of the engine (default Chromium) with a fresh profile; extra flags
+// appended; env the browser's environment (a sound server's, or none).
+async function launch(extraArgs = [], engine = 'chromium', env = process.env) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `morlavex-${engine}-`));
+  const browser = await puppeteer.launch(engines[engine].options(profile, extraArgs, env));
   const close = async () => {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -98,10 +163,10 @@ function checklist() {
 
 // Serves the site and launches Chromium (with extra flags), runs body(browser, url), and closes
 // both whatever happens; an exception ends the test with status 1.
-function withBrowser(site, flags, body) {
+function withBrowser(site, flags, body, engine = 'chromium', env = process.env) {
   const run = async () => {
     const server = await serve(site);
-    const { browser, close } = await launch(flags);
+    const { browser, close } = await launch(flags, engine, env);
     try {
       return await body(browser, server.url);
     } finally {
@@ -132,4 +197,5 @@ function wavSamples(file) {
   return new Int16Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
 }
 
-module.exports = { serve, serveCompressed, launch, watchErrors, checklist, withBrowser, wavData, wavSamples };
+module.exports = { serve, serveCompressed, launch, watchErrors, checklist, withBrowser, wavData, wavSamples,
+                   engines, engineNames, soundServer, noSoundEnv };

@@ -7,13 +7,14 @@
 // recording's sample there. Over 25 s of play, picture minus sound must be within 10 ms at the
 // median and 25 ms at the 5th and 95th percentiles. Then the main thread is blocked for 400 ms:
 // the sound must play on unbroken, every recorded sample equal to audio.wav's in one run.
-// Usage: node sync.js SITE_DIR CAPTURE_DIR
+// Chromium plays to its own silent output; the other engines to a PulseAudio null sink that the
+// test starts and stops. stats().clock names the audio clock the page found trustworthy.
+// Usage: node sync.js SITE_DIR CAPTURE_DIR [ENGINE]   (ENGINE: chromium, the default, or firefox)
 'use strict';
-const fs = require('fs');
 const path = require('path');
-const { withBrowser, watchErrors, checklist, wavSamples } = require('./browser');
+const { withBrowser, watchErrors, checklist, wavSamples, soundServer } = require('./browser');
 
-const [site, captureDir] = process.argv.slice(2);
+const [site, captureDir, engine = 'chromium'] = process.argv.slice(2);
 const seconds = Number(process.env.MORLAVEX_SYNC_SECONDS || 25);
 const rate = 44100;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -114,7 +115,7 @@ function matchBlocks(blocks, reference, near) {
 
 function percentile(sorted, p) { return sorted[Math.min(sorted.length - 1, Math.max(0, Math.round(p * (sorted.length - 1))))]; }
 
-withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser, url) => {
+const measure = async (browser, url) => {
   const reference = wavSamples(path.join(captureDir, 'audio.wav'));
   const page = await browser.newPage();
   const errors = watchErrors(page);
@@ -194,6 +195,18 @@ withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser
   check(stalled >= 400 && around.length >= 25, `the main thread was blocked for ${stalled.toFixed(0)} ms while ${around.length} blocks were recorded`);
   check(offsets.size === 1 && total > 0 && equal === total,
         `the sound played on through the stall, every one of ${total} samples audio.wav's in one run`);
+  const clock = (await page.evaluate(() => window.morlavex.stats().clock));
+  console.log(`${engine}: the picture follows the audio clock "${clock}"`);
+  check(clock !== 'page', `the page trusts one of the audio context's clocks (${clock})`);
   check(errors.length === 0, `no error on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();
-}).then(finish);
+};
+
+(async () => {
+  const sound = engine === 'chromium' ? null : await soundServer();
+  try {
+    await withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], measure, engine, sound ? sound.env : process.env);
+  } finally {
+    if (sound) sound.stop();
+  }
+})().then(finish);

@@ -1,14 +1,89 @@
 // The audio clock: which frame of the audio context's output the listener hears at a moment of
-// the page's clock (milliseconds of performance.now()).
+// the page's clock (milliseconds of performance.now()). Browsers give several clocks and not all
+// of them can be believed: one may be missing, frozen, or run at a rate that is not the page's
+// (one engine's output timestamp advances its page time twice as fast as its context time). So
+// each is checked before it is trusted: over each second of sound, the frame it says is heard
+// must advance by a second's frames of the page's clock (within 5 %). The first trusted one of
+// these is used, in this order:
+//   outputTimestamp  getOutputTimestamp(): the frame played now and when it plays
+//   outputLatency    currentTime less outputLatency and baseLatency
+//   baseLatency      currentTime less baseLatency
+//   currentTime      currentTime alone
+// A clock that has not been checked yet counts as trusted until its first second is over.
+// None trusted: null, and the sound's owner goes by the page's own clock.
 Page.clock = (() => {
   'use strict';
-  return {
-    // The audio clock's frame heard at page time t.
-    frameAt(c, t) {
+  const latency = (x) => (typeof x === 'number' && x >= 0 && x < 1 ? x : NaN);
+  // Each source: the context time (seconds) heard at page time t, NaN where it has none.
+  const sources = [
+    ['outputTimestamp', (c, t) => {
       const ts = c.getOutputTimestamp ? c.getOutputTimestamp() : null;
-      if (ts && ts.contextTime > 0 && ts.performanceTime > 0)
-        return (ts.contextTime + (t - ts.performanceTime) / 1000) * c.sampleRate;
-      return (c.currentTime - (c.outputLatency || 0) - (c.baseLatency || 0)) * c.sampleRate;
+      if (!ts || !(ts.contextTime > 0) || !(ts.performanceTime > 0)) return NaN;
+      return ts.contextTime + (t - ts.performanceTime) / 1000;
+    }],
+    ['outputLatency', (c, t, now) => {
+      const out = latency(c.outputLatency);
+      return out > 0 ? c.currentTime - out - (latency(c.baseLatency) || 0) + (t - now) / 1000 : NaN;
+    }],
+    ['baseLatency', (c, t, now) => {
+      const base = latency(c.baseLatency);
+      return base > 0 ? c.currentTime - base + (t - now) / 1000 : NaN;
+    }],
+    ['currentTime', (c, t, now) => (c.currentTime > 0 ? c.currentTime + (t - now) / 1000 : NaN)],
+  ];
+  // Per source: trusted, and the start of the second being measured.
+  const checks = sources.map(() => ({ trusted: true, at: 0, time: 0 }));
+  let inUse = 'page';
+
+  function check(c, now) {
+    for (let i = 0; i < sources.length; ++i) {
+      const k = checks[i];
+      const time = sources[i][1](c, now, now);
+      if (!Number.isFinite(time)) {
+        k.trusted = false;
+        k.at = 0;
+        continue;
+      }
+      if (k.at === 0) {
+        k.at = now;
+        k.time = time;
+      } else if (now - k.at >= 1000) {
+        const rate = (time - k.time) * 1000 / (now - k.at);
+        k.trusted = rate > 0.95 && rate < 1.05;
+        k.at = now;
+        k.time = time;
+      }
+    }
+  }
+
+  return {
+    // The audio clock's frame heard at page time t, or null where no clock of the context can be
+    // trusted (or the context does not run).
+    frameAt(c, t) {
+      if (!c || c.state !== 'running') {
+        inUse = 'page';
+        return null;
+      }
+      const now = performance.now();
+      check(c, now);
+      for (let i = 0; i < sources.length; ++i) {
+        if (!checks[i].trusted) continue;
+        const time = sources[i][1](c, t, now);
+        if (!Number.isFinite(time)) continue;
+        inUse = sources[i][0];
+        return time * c.sampleRate;
+      }
+      inUse = 'page';
+      return null;
+    },
+    // Which clock the picture follows: one of the names above, or 'page'.
+    inUse: () => inUse,
+    // After a pause of the context the clocks are measured afresh.
+    reset() {
+      for (const k of checks) {
+        k.trusted = true;
+        k.at = 0;
+      }
     },
   };
 })();

@@ -10,6 +10,23 @@ Page.live = (() => {
   const seeks = [];       // seek()'s promises, by frame
   let refresh = 1000 / 60;
   let lastFrameAt = 0;
+  let startedAt = 0;
+  const noSound = $('nosound');
+
+  // Without sound the demo plays on, on the page's own clock, and says so in one line; the sound
+  // joins when the context runs (a device appears, or the viewer clicks or presses a key, which
+  // lets a browser that blocks sound start it).
+  function soundCheck(t) {
+    const sound = Page.sound;
+    if (sound.silent && !sound.join() && t - startedAt > 1000 && noSound.hidden) noSound.hidden = false;
+    if (!sound.silent && !noSound.hidden) noSound.hidden = true;
+  }
+  const askForSound = () => {
+    const c = Page.sound.context;
+    if (live.running && c && Page.sound.silent && c.state !== 'running') c.resume().catch(() => {});
+  };
+  addEventListener('pointerdown', askForSound, { passive: true });
+  addEventListener('keydown', askForSound);
 
   const live = {
     loaded: false,        // the engine is there and started its snapshot pass
@@ -38,6 +55,7 @@ Page.live = (() => {
       Page.controls.showBar();
       Page.controls.wake();
       lastFrameAt = 0;
+      startedAt = performance.now();
       requestAnimationFrame(frame);
     },
 
@@ -48,15 +66,26 @@ Page.live = (() => {
       setTimeout(live.idlePass, 0);
     },
 
+    // The mode's key was pressed: it switches at the next frame. Said, and remembered as the
+    // choice from now on, as the window remembers it.
+    modeSwitched() {
+      const reduced = Module._web_live_reduced() !== 1;
+      reducedBox.checked = reduced;
+      try { localStorage.setItem(storedChoice, reduced ? '1' : '0'); } catch (e) { /* private mode */ }
+      Page.controls.toast(reduced ? 'reduced flashing' : 'flashing as made');
+    },
+
     stats,
     stop() { live.running = false; },
   };
 
   function ended() {
     live.running = false;
+    noSound.hidden = true;
     Page.sound.silence();
     Page.captions.show('');
     for (const s of seeks.splice(0)) s.reject(new Error('the demo ended'));
+    reducedBox.checked = Module._web_live_reduced() === 1;  // the mode as it was at the end
     Page.controls.showOverlay('again');
     Page.controls.againButton.focus();
     live.idlePass();
@@ -69,6 +98,7 @@ Page.live = (() => {
     if (lastFrameAt) refresh += (Math.min(50, Math.max(4, t - lastFrameAt)) - refresh) / 8;
     lastFrameAt = t;
     Page.gamepad.poll();
+    soundCheck(t);
     const scrubTo = Page.controls.takeScrub();
     if (scrubTo >= 0) Module._web_seek_frame(scrubTo);
     const on = Module._web_frame(Page.sound.heardAt(t + refresh), Module._web_live_seeking() ? 40 : 4);
@@ -102,6 +132,9 @@ Page.live = (() => {
       reduced_flashing: Module._web_live_reduced() === 1,
       snapshots: Module._web_snapshots(),
       refresh_ms: refresh,
+      // The clock the picture follows (the audio clock checked and trusted, or the page's own).
+      clock: Page.sound.silent ? 'page' : Page.clock.inUse(),
+      sound: !Page.sound.silent,
       // From the click (or key) that started the demo to its first frame on the canvas.
       first_frame_ms: Page.picture.firstFrameMs(),
     };

@@ -4,8 +4,12 @@
 // { frame, sample, filled, generation } from the worklet (or from the buffers scheduled, without
 // one). The audio clock (Page.clock) says which frame is heard at a moment of the page's clock.
 // After a restart (a seek) the marks of the sound before it no longer count: until the worklet
-// tells where the new sound is, the listener is taken to be at its first sample. Without Web
-// Audio, the page's clock alone.
+// tells where the new sound is, the listener is taken to be at its first sample.
+// No sound is no reason to stop: without Web Audio, or while the context does not run (no output
+// device, a browser that blocks sound, a context the system suspends) or none of its clocks can
+// be trusted, the sample heard follows the page's own clock at the sound's rate, and the buffers
+// of the last second are kept instead of played; when the context runs, the sound joins at the
+// sample then heard.
 Page.sound = (() => {
   'use strict';
   const rate = Page.rate;
@@ -19,9 +23,15 @@ Page.sound = (() => {
     generation: 0,
     held: true,
     last: 0,              // the sample reported last
-    wallSample: 0,        // without Web Audio: the sample heard at wallAt
+    wallSample: 0,        // on the page's clock: the sample heard at wallAt
     wallAt: 0,
+    silent: true,         // the sound is not played: the page's clock counts
+    kept: [],             // while silent: { first, data } of the buffers rendered ahead
     async open() {
+      // A phone's silent switch mutes Web Audio unless the page asks to play as media.
+      try {
+        if (navigator.audioSession) navigator.audioSession.type = 'playback';
+      } catch (e) { /* not settable here */ }
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       try {
@@ -61,6 +71,10 @@ Page.sound = (() => {
     play(first, from, count) {
       if (!this.context) return;
       const data = this.samples(from, count);
+      if (this.silent) {
+        this.keep(first, data);
+        return;
+      }
       if (this.node) {
         this.post({ type: 'play', samples: data, generation: this.generation }, [data.buffer]);
         return;
@@ -85,6 +99,11 @@ Page.sound = (() => {
       if (!this.context) return;
       ++this.generation;
       this.marks = [];
+      if (this.silent) {
+        this.kept = [];
+        if (count > 0) this.keep(first, this.samples(from, count));
+        return;
+      }
       if (this.node) {
         const data = this.samples(from, count);
         this.post({ type: 'restart', first, samples: data, generation: this.generation }, [data.buffer]);
@@ -97,13 +116,13 @@ Page.sound = (() => {
     },
     hold(held) {
       if (held === this.held) return;
-      this.held = held;
-      if (!this.context) {
-        const now = performance.now();
+      const now = performance.now();
+      if (this.silent) {
         if (held) this.wallSample = this.heardAt(now);
         this.wallAt = now;
-        return;
       }
+      this.held = held;
+      if (!this.context || this.silent) return;
       if (this.node) this.post({ type: 'hold', held });
       else if (held) this.context.suspend(); else this.context.resume();
     },
@@ -114,8 +133,19 @@ Page.sound = (() => {
     },
     // The demo's sample heard at page time t.
     heardAt(t) {
-      if (!this.context) return this.held ? this.wallSample : this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
+      if (this.silent) return this.held ? this.wallSample : this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
       const frame = Page.clock.frameAt(this.context, t);
+      if (frame === null) {
+        // No clock of the context can be trusted now: the page's, on from the sample heard last.
+        if (!this.onPageClock) {
+          this.onPageClock = true;
+          this.wallSample = this.last;
+          this.wallAt = t;
+        }
+        this.last = this.held ? this.last : this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
+        return this.last;
+      }
+      this.onPageClock = false;
       let found = null;
       for (let i = this.marks.length - 1; i >= 0; --i) {
         if (this.marks[i].frame <= frame) { found = this.marks[i]; break; }
@@ -128,9 +158,81 @@ Page.sound = (() => {
       }
       return this.last;
     },
+    // While silent: the buffers rendered ahead, those of the last second before the sample heard
+    // dropped.
+    keep(first, data) {
+      this.kept.push({ first, data });
+      const heard = this.heardAt(performance.now());
+      while (this.kept.length > 1 && this.kept[0].first + this.kept[0].data.length < heard - rate) this.kept.shift();
+    },
+    // The sound stops being played (or never started): the page's clock goes on from the sample
+    // heard now.
+    goSilent() {
+      if (this.silent) return;
+      const now = performance.now();
+      this.wallSample = this.heardAt(now);
+      this.wallAt = now;
+      this.silent = true;
+      this.kept = [];
+      ++this.generation;
+      this.marks = [];
+      if (this.node) this.post({ type: 'restart', first: 0, samples: new Float32Array(0), generation: this.generation });
+      for (const node of this.sources) node.stop();
+      this.sources.clear();
+    },
+    // Whether the context runs (a frozen clock is the clock check's to find).
+    running() {
+      const c = this.context;
+      return !!c && c.state === 'running' && c.currentTime > 0;
+    },
+    // The context runs: the sound joins at the sample heard now, from the buffers kept.
+    join() {
+      if (!this.silent || !this.context || !this.running()) return false;
+      const now = performance.now();
+      const at = Math.floor(this.heardAt(now));
+      const parts = this.kept.filter((k) => k.first + k.data.length > at);
+      const total = parts.reduce((n, k) => n + k.data.length, 0) - (parts.length ? Math.max(0, at - parts[0].first) : 0);
+      const data = new Float32Array(Math.max(0, total));
+      let to = 0;
+      for (const k of parts) {
+        const from = Math.max(0, at - k.first);
+        data.set(k.data.subarray(from), to);
+        to += k.data.length - from;
+      }
+      const first = parts.length ? Math.max(at, parts[0].first) : at;
+      this.silent = false;
+      this.kept = [];
+      this.last = first;
+      Page.clock.reset();
+      ++this.generation;
+      this.marks = [];
+      const held = this.held;
+      if (this.node) {
+        this.post({ type: 'restart', first, samples: data, generation: this.generation }, [data.buffer]);
+        this.post({ type: 'hold', held });
+      } else {
+        this.nextStart = 0;
+        if (data.length) {
+          const buffer = this.context.createBuffer(1, data.length, rate);
+          buffer.getChannelData(0).set(data);
+          const node = this.context.createBufferSource();
+          node.buffer = buffer;
+          node.connect(this.gainNode);
+          node.onended = () => this.sources.delete(node);
+          this.sources.add(node);
+          const start = this.context.currentTime + 0.02;
+          node.start(start);
+          this.nextStart = start + data.length / rate;
+          this.mark({ frame: Math.round(start * this.context.sampleRate), sample: first, filled: data.length,
+                      scale: this.context.sampleRate / rate, generation: this.generation });
+        }
+      }
+      return true;
+    },
     silence() {
       ++this.generation;
       this.marks = [];
+      this.kept = [];
       if (this.node) this.post({ type: 'restart', first: 0, samples: new Float32Array(0), generation: this.generation });
       for (const node of this.sources) node.stop();
       this.sources.clear();
