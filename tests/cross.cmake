@@ -23,8 +23,3 @@ foreach(arch aarch64 armhf)
     set_tests_properties(cross_capture_${arch} cross_package_${arch} PROPERTIES
         LABELS cross TIMEOUT 1800 SKIP_RETURN_CODE 77)
 endforeach()
-# Open: the armhf build's panorama (positions 700 to 1099, frames 497 to 781 at 10 fps) differs from
-# x86-64's, every other frame and the sound are equal. Until that is found the test is not run;
-# scripts/processors.sh armhf shows it.
-set_tests_properties(cross_capture_armhf PROPERTIES DISABLED TRUE FIXTURES_SETUP "")
-set_tests_properties(cross_package_armhf PROPERTIES FIXTURES_REQUIRED "")
