@@ -15,7 +15,8 @@ command -v npm >/dev/null 2>&1 || MORLAVEX_EXTRA_PACKAGES="$MORLAVEX_EXTRA_PACKA
 export MORLAVEX_EXTRA_PACKAGES
 case "$mode" in
 "")
-    "$root/scripts/setup.sh"
+    # With the cross builds for ARM, whose tests (labelled cross) run the demo under qemu-user.
+    MORLAVEX_CROSS=1 "$root/scripts/setup.sh"
     cd "$root/build"
     ctest --output-on-failure -j "$(nproc)"
     ;;
@@ -25,10 +26,11 @@ case "$mode" in
     cd "$root/build-asan"
     # Leak checking is off: SDL's video and audio back ends keep blocks until exit, some in
     # libraries already unloaded by then, and the demo itself allocates nothing while it runs.
-    # The browser build's tests are left out: no sanitizer reaches into its WebAssembly, and the
-    # plain ./test.sh runs them.
+    # The browser build's tests, the ARM cross builds' and the handheld program's (emulated ARM)
+    # are left out: no sanitizer reaches into WebAssembly or an emulated run, and the plain
+    # ./test.sh runs them.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j "$(nproc)" -LE web
+        ctest --output-on-failure -j "$(nproc)" -LE 'web|cross|gp2x'
     ;;
 --tsan)
     MORLAVEX_BUILD_DIR=build-tsan MORLAVEX_CMAKE_ARGS="-DMORLAVEX_SANITIZE=thread -DMORLAVEX_TESTS=OFF -DMORLAVEX_BENCH=OFF" \

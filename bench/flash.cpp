@@ -1,9 +1,13 @@
 // Nanoseconds per frame of the flash analysis and of the reduced-flash stage, on the demo's own
 // frames where it flashes most (the end of the lookup-map scene: pulses, blackouts and a white
-// flash) and on a full-screen strobe, where the stage eases nearly every other frame.
+// flash) and on a full-screen strobe, where the stage eases nearly every other frame; and, once
+// over the whole demo, the largest frame-to-frame change of mean luminance in each mode.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -90,8 +94,48 @@ void guard(benchmark::State& state, const std::vector<Recorded>& frames)
     state.counters["eased_share"] = static_cast<double>(core::flash_guard_eased_frames()) / static_cast<double>(done);
 }
 
+// The whole demo at 50 frames a second in both modes, once: the largest change of the screen's
+// mean relative luminance from one frame to the next (of 1.0), where the reduced mode's is largest
+// and the default run's largest within the second up to that frame.
+void mean_luminance_steps(benchmark::State& state)
+{
+    int32_t largest_default = 0, largest_reduced = 0, reduced_at_ms = 0, default_there = 0;
+    for (auto _ : state) {
+        core::OfflineRun run;
+        core::offline_start(run);
+        std::vector<std::pair<int32_t, int32_t>> steps;  // (ms, the default run's change)
+        int32_t last_default = -1, last_reduced = -1;
+        do {
+            const std::span<const uint8_t> pixels = core::offline_next_frame(run);
+            const int32_t plain = core::frame_mean_luminance(pixels, core::screen_palette());
+            const core::ShownFrame shown = core::flash_guard(pixels, core::screen_palette(), run.position, run.elapsed_ms);
+            const int32_t reduced = core::frame_mean_luminance(shown.pixels, *shown.palette);
+            if (last_default >= 0) {
+                const int32_t d = std::abs(plain - last_default), r = std::abs(reduced - last_reduced);
+                steps.emplace_back(run.elapsed_ms, d);
+                largest_default = std::max(largest_default, d);
+                if (r > largest_reduced) {
+                    largest_reduced = r;
+                    reduced_at_ms = run.elapsed_ms;
+                    default_there = 0;
+                    for (const auto& [ms, step] : steps)
+                        if (run.elapsed_ms - ms < 1000) default_there = std::max(default_there, step);
+                }
+            }
+            last_default = plain;
+            last_reduced = reduced;
+        } while (!core::offline_finished(run));
+        core::engine_reset();
+    }
+    state.counters["largest_default"] = largest_default / 1e6;
+    state.counters["largest_reduced"] = largest_reduced / 1e6;
+    state.counters["reduced_at_s"] = reduced_at_ms / 1e3;
+    state.counters["default_there"] = default_there / 1e6;
+}
+
 }  // namespace
 
+BENCHMARK(mean_luminance_steps)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(analysis, demo_560_719, demo_frames());
 BENCHMARK_CAPTURE(analysis, strobe, strobe_frames());
 BENCHMARK_CAPTURE(guard, demo_560_719, demo_frames());

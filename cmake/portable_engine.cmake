@@ -7,6 +7,10 @@ if(NOT EXISTS "${MORLAVEX_HOST_ASSETS}/module_data.bin")
     message(FATAL_ERROR "MORLAVEX_HOST_ASSETS must name a host build's assets/gen folder")
 endif()
 
+# Every build of the engine rounds each product and sum on its own (no fused multiply-adds), as
+# the main build does, so that its frames and sound are the same bytes.
+add_compile_options(-ffp-contract=off)
+
 set(MORLAVEX_ENGINE_SOURCES)
 foreach(area base core scenes render3d shapes replayer audio)
     include(${SRC}/${area}/sources.cmake)

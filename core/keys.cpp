@@ -44,15 +44,52 @@ constexpr KeyBinding bindings[] = {
     {"[", false, Action::av_offset_down, 0},
     {"]", false, Action::av_offset_up, 0},
     {"i", false, Action::display, 0},
+    {"r", false, Action::reduce_flashing, 0},
     {"c", false, Action::captions, 0},
     {"f", false, Action::fullscreen, 0},
     {"F11", false, Action::fullscreen, 0},
     {"F12", false, Action::screenshot, 0},
 };
 
+// A common pad's buttons, in the window (SDL's numbers) and in the page (the standard mapping) alike:
+// the d-pad steps scenes and changes the volume, the shoulders step seconds, A or Start pauses, B
+// or Select shows the display, Guide quits. Then the handheld's own buttons, as its SDL numbers
+// them: the shoulders change the CPU clock, B and Y quit, its volume keys change the volume.
+constexpr ButtonBinding buttons[] = {
+    {PadLayout::sdl, 0, "A", Action::pause},
+    {PadLayout::sdl, 7, "Start", Action::pause},
+    {PadLayout::sdl, hat_left, "D-pad Left", Action::previous_scene},
+    {PadLayout::sdl, hat_right, "D-pad Right", Action::next_scene},
+    {PadLayout::sdl, 4, "LB", Action::seconds_back},
+    {PadLayout::sdl, 5, "RB", Action::seconds_forward},
+    {PadLayout::sdl, hat_up, "D-pad Up", Action::volume_up},
+    {PadLayout::sdl, hat_down, "D-pad Down", Action::volume_down},
+    {PadLayout::sdl, 1, "B", Action::display},
+    {PadLayout::sdl, 6, "Select", Action::display},
+    {PadLayout::sdl, 8, "Guide", Action::quit},
+    {PadLayout::standard, 0, "A", Action::pause},
+    {PadLayout::standard, 9, "Start", Action::pause},
+    {PadLayout::standard, 14, "D-pad Left", Action::previous_scene},
+    {PadLayout::standard, 15, "D-pad Right", Action::next_scene},
+    {PadLayout::standard, 4, "LB", Action::seconds_back},
+    {PadLayout::standard, 5, "RB", Action::seconds_forward},
+    {PadLayout::standard, 12, "D-pad Up", Action::volume_up},
+    {PadLayout::standard, 13, "D-pad Down", Action::volume_down},
+    {PadLayout::standard, 1, "B", Action::display},
+    {PadLayout::standard, 8, "Select", Action::display},
+    {PadLayout::standard, 16, "Guide", Action::quit},
+    {PadLayout::handheld, 11, "handheld 11", Action::clock_up},
+    {PadLayout::handheld, 10, "handheld 10", Action::clock_down},
+    {PadLayout::handheld, 16, "handheld 16", Action::volume_up},
+    {PadLayout::handheld, 17, "handheld 17", Action::volume_down},
+    {PadLayout::handheld, 13, "handheld 13", Action::quit},
+    {PadLayout::handheld, 15, "handheld 15", Action::quit},
+};
+
 struct ActionHelp {
     Action action;
     const char* what;
+    bool in_page = true;  // the key acts in the page too (the window's keys all act in the window)
 };
 
 constexpr ActionHelp help[] = {
@@ -64,11 +101,12 @@ constexpr ActionHelp help[] = {
     {Action::to_tenth, "0 % to 90 % of the demo"},
     {Action::volume_up, "volume up / down"},
     {Action::av_offset_down, "the sound taken as 10 ms sooner / later (picture against sound)"},
-    {Action::display, "the on-screen display always on, or only after a key and while paused"},
-    {Action::captions, "the captions as text (the page)"},
+    {Action::display, "the on-screen display always on, or only after a key and while paused", false},
+    {Action::reduce_flashing, "the reduced-flash mode on / off"},
+    {Action::captions, "the captions as text"},
     {Action::fullscreen, "full screen (the window: also Alt+Enter)"},
-    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)"},
-    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)"},
+    {Action::screenshot, "the screen as shown to morlavex-NNNN.png (the window)", false},
+    {Action::clock_up, "the CPU clock up / down by 10 MHz (the handheld)", false},
     {Action::quit, "quit"},
 };
 
@@ -112,7 +150,36 @@ std::string keys_of(Action a)
     return keys;
 }
 
+// The buttons of an action for the help: the common pad's (its names are the same in both of its
+// layouts) and the handheld's.
+std::string buttons_of(Action a)
+{
+    std::string names;
+    for (const ButtonBinding& b : buttons) {
+        if (b.action != a || b.layout == PadLayout::standard) continue;
+        if (!names.empty()) names += ", ";
+        names += b.name;
+    }
+    return names;
+}
+
+void add_help_line(std::string& text, std::string names, const char* what)
+{
+    text += "  " + names;
+    text += std::string(names.size() < 34 ? 34 - names.size() : 1, ' ');
+    text += what;
+    text += '\n';
+}
+
 }  // namespace
+
+Action action_for_button(PadLayout layout, int32_t button)
+{
+    for (const ButtonBinding& b : buttons) {
+        if (b.layout == layout && b.button == button) return b.action;
+    }
+    return Action::none;
+}
 
 const char* action_name(Action action)
 {
@@ -139,6 +206,7 @@ const char* action_name(Action action)
     case Action::fullscreen: return "fullscreen";
     case Action::screenshot: return "screenshot";
     case Action::to_frame: return "to_frame";
+    case Action::reduce_flashing: return "reduce_flashing";
     }
     return "none";
 }
@@ -159,16 +227,23 @@ Action action_for_key(std::string_view key, bool shift, int32_t& arg)
     return Action::none;
 }
 
-std::string keys_help_text()
+std::string keys_help_text(KeyHost host)
 {
     std::string text;
     for (const ActionHelp& h : help) {
+        if (host == KeyHost::page && !h.in_page) continue;
         std::string keys = keys_of(h.action);
         if (const Action p = partner(h.action); p != Action::none) keys += " / " + keys_of(p);
-        text += "  " + keys;
-        text += std::string(keys.size() < 34 ? 34 - keys.size() : 1, ' ');
-        text += h.what;
-        text += '\n';
+        add_help_line(text, keys, h.what);
+    }
+    text += "Gamepad (the window: SDL's joystick; the page: the standard mapping; the handheld's own\n"
+            "buttons by their numbers):\n";
+    for (const ActionHelp& h : help) {
+        if (host == KeyHost::page && !h.in_page) continue;
+        std::string names = buttons_of(h.action);
+        if (names.empty()) continue;
+        if (const Action p = partner(h.action); p != Action::none) names += " / " + buttons_of(p);
+        add_help_line(text, names, h.what);
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include "audio/audio_mode.h"
 #include "base/frame.h"
 #include "core/engine.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/timeline.h"
 #include "replayer/replayer.h"
@@ -54,6 +55,7 @@ void offline_start(OfflineRun& run)
     };
     uint32_t loop_start_ticks = 0;
     engine_start(host, run.controls, loop_start_ticks);
+    flash_guard_reset();
 }
 
 std::span<const uint8_t> offline_next_frame(OfflineRun& run)

@@ -9,7 +9,7 @@ namespace core {
 
 const char* const demo_usage_line =
     "Usage: morlavex [--fullscreen | --window] [--scale N] [--stretch] [--from WHERE] [--to WHERE] [--loop] [--mute] "
-    "[--paused] [--reduce-flashing] [--av-offset MS] [--in-step] [--help] [--version]";
+    "[--paused] [--reduce-flashing] [--no-notice] [--av-offset MS] [--in-step] [--help] [--version]";
 
 const char* const flash_notice =
     "Photosensitivity warning: the demo flashes, in places more than three times a second, which\n"
@@ -67,6 +67,8 @@ OptionsResult parse_demo_options(int argc, const char* const* argv, DemoOptions&
             o.in_step = true;
         } else if (arg == "--reduce-flashing") {
             o.reduce_flashing = true;
+        } else if (arg == "--no-notice") {
+            o.no_notice = true;
         } else if (arg == "--scale") {
             if (!whole_number<int32_t>(arg, value, 1, 8, o.scale, error)) return OptionsResult::usage_error;
         } else if (arg == "--av-offset") {
@@ -108,7 +110,10 @@ std::string demo_help_text()
                        "  --reduce-flashing\n"
                        "                  at most three flashes in any second: where a second would hold\n"
                        "                  more, blackouts become a short dimming and sudden brightness is\n"
-                       "                  held back a few frames\n"
+                       "                  held back a few frames and let out as a ramp\n"
+                       "  --no-notice     no photosensitivity notice before the demo (the window shows\n"
+                       "                  it until a choice is made: R for reduced flashing, any other\n"
+                       "                  key as it is; remembered in ~/.config/morlavex/flashing)\n"
                        "  --av-offset MS  how much later than SDL is handed it the sound is heard, -1000\n"
                        "                  to 1000 (default " +
                        std::to_string(default_av_offset_ms) +

@@ -25,6 +25,7 @@ struct DemoOptions {
     bool mute = false;   // no sound device: the music's clock runs on the clock of the system
     bool paused = false; // the first frame stays on the screen until Space
     bool reduce_flashing = false;  // frames shown through the flash guard (core/flash_guard.h)
+    bool no_notice = false;        // no photosensitivity notice before the demo, whatever was chosen
     int32_t av_offset_ms = default_av_offset_ms;  // the sound arrives this much later than handed over
 #ifdef MORLAVEX_HANDHELD
     bool in_step = false;  // frames drawn for the sample heard (--in-step), not where the mixer is

@@ -1,16 +1,30 @@
-// The handheld's hardware: CPU clock register, OSS master volume and the menu program.
+// The handheld's hardware as the engine reaches it: the CPU clock register and the OSS master
+// volume, through operations the host installs (the handheld's own; none on the desktop, the page
+// and the tools, where the clock is only computed and there is no hardware mixer).
 #pragma once
 #include <cstdint>
 
 namespace core {
 
+// What a host does with the hardware; a null operation means the host has no such device.
+struct PlatformHost {
+    void* context = nullptr;
+    // Reads the master volume (left, right 0..99); false when there is no mixer.
+    bool (*read_volume)(void* context, int32_t& left, int32_t& right) = nullptr;
+    // Writes the master volume word (mixer_volume_word); false when the mixer cannot be written.
+    bool (*write_volume)(void* context, int32_t word) = nullptr;
+    // Writes the 16-bit PLL setting into the clock register.
+    void (*write_clock)(void* context, uint16_t value) = nullptr;
+};
+
+// Installs the host's operations (kept across engine resets); a default PlatformHost removes them.
+void platform_install(const PlatformHost& host);
+
 // The 16-bit PLL setting for a clock in MHz: high byte m - 8, low byte 8,
 // where m = mhz * 3000000 / 7372800 in unsigned 32-bit arithmetic.
 uint16_t cpu_clock_register_value(int32_t mhz);
 
-// Programs the CPU clock. The register is written only in the handheld build;
-// everywhere else physical address 0xC0000910 may be device memory, so the
-// value is computed and nothing is written.
+// Programs the CPU clock: the value is computed, kept, and written where the host has the register.
 void set_cpu_clock(int32_t mhz);
 
 // The value last computed by set_cpu_clock (for tests and the desktop); 0 after a reset.
@@ -20,17 +34,13 @@ void platform_reset();
 // The OSS volume word: left in the low byte, right in the next.
 int32_t mixer_volume_word(int32_t left, int32_t right);
 
-// Reads the master volume from "/dev/sound/mixer"; false when there is no such mixer.
+// Reads the master volume; false when the host has no mixer.
 bool mixer_read_volume(int32_t& left, int32_t& right);
 
-// Writes the master volume; false when the mixer cannot be opened.
+// Writes the master volume; false when the host has no mixer or it cannot be written.
 bool mixer_write_volume(int32_t left, int32_t right);
 
 // Reverses the byte order of each of `count` 32-bit words in place; nothing when count <= 0.
 void byteswap_words(void* block, int32_t count);
-
-// Changes to "/usr/gp2x" and replaces the process with the menu program.
-// Returns only when that fails.
-void exec_menu();
 
 }  // namespace core

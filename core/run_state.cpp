@@ -9,6 +9,7 @@
 #include "audio/mixer.h"
 #include "base/bytes.h"
 #include "base/random.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/palette_schedule.h"
 #include "core/video.h"
@@ -76,6 +77,8 @@ RunStateTables make_tables()
         scenes::film_loop_state_region(),
     };
     for (const base::StateRegion& r : scenes::caption_state_regions()) t.regions.push_back(r);
+    // Not the engine's, but carried with it: what the reduced-flash mode has shown.
+    t.regions.push_back(flash_guard_state_region());
 
     for (const base::StateRegion& r : t.regions) {
         t.anchors.push_back({r.bytes.data(), r.bytes.size()});

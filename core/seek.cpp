@@ -7,6 +7,7 @@
 #include "audio/audio_mode.h"
 #include "base/lz.h"
 #include "core/engine.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/run_state.h"
 #include "core/timeline.h"
@@ -164,7 +165,10 @@ bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budge
         run_state_load(pass.parked);
     }
     for (int64_t drawn = 0; ok && drawn < budget_frames && pass.run.frame < until_frame; ++drawn) {
-        offline_next_frame(pass.run);
+        // The guard sees every frame, as in a whole reduced run, so that each snapshot holds its
+        // state there whichever mode a seek is made in.
+        const std::span<const uint8_t> pixels = offline_next_frame(pass.run);
+        flash_guard(pixels, screen_palette(), pass.run.position, pass.run.elapsed_ms);
         if (pass.run.frame >= store.frames())
             store.positions.push_back(static_cast<int16_t>(std::clamp(pass.run.position, -32768, 32767)));
         if (offline_finished(pass.run)) {
@@ -174,6 +178,7 @@ bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budge
         }
         if ((pass.run.frame + 1) % snapshot_interval == 0) {
             frame_settle();
+            flash_guard_settle();
             ok = snapshot_take(pass.run, store, error);
         }
     }
@@ -203,15 +208,23 @@ int32_t time_at_position(const SnapshotStore& store, int32_t position)
     return k < 0 ? -1 : frame_elapsed_ms(k, seek_fps);
 }
 
-std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run)
+ShownFrame seek_to_shown_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run, bool reduce_flashing)
 {
     if (store.positions_complete) frame = std::min(frame, store.frames() - 1);
     frame = std::max<int64_t>(frame, 0);
     const size_t i = std::min(static_cast<size_t>(frame / snapshot_interval), store.count() - 1);
     snapshot_restore(store, i, run);
-    std::span<const uint8_t> shown = offline_next_frame(run);
-    while (run.frame < frame) shown = offline_next_frame(run);
+    ShownFrame shown;
+    do {
+        shown = {offline_next_frame(run), &screen_palette()};
+        if (reduce_flashing) shown = flash_guard(shown.pixels, *shown.palette, run.position, run.elapsed_ms);
+    } while (run.frame < frame);
     return shown;
+}
+
+std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run)
+{
+    return seek_to_shown_frame(store, frame, run, false).pixels;
 }
 
 }  // namespace core

@@ -3,7 +3,8 @@
 // plays exactly the sound, that a recording of the whole demo has there.
 //
 // Snapshot i holds the run as it stands before frame i x snapshot_interval is drawn (snapshot 0:
-// right after start-up). A store of them is built by a pass of its own (the browser makes it in
+// right after start-up), the flash guard's state included: the pass runs the guard over every
+// frame, as a whole run in the reduced-flash mode does. A store of them is built by a pass of its own (the browser makes it in
 // slices beside the demo it shows) or comes compiled into the program (made at build time, see
 // snapshot_store_read).
 #pragma once
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flash_guard.h"
 #include "core/offline.h"
 
 namespace core {
@@ -85,5 +87,11 @@ int32_t time_at_position(const SnapshotStore& store, int32_t position);
 // the nearest snapshot before it and drawing the frames from there; returns that frame. The
 // store must reach the frame (store.reaches).
 std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run);
+
+// The same seek as the reduced-flash mode or the default one shows it: with reduce_flashing the
+// flash guard (whose state the snapshot put back) sees every frame drawn from the snapshot on, so
+// the frame is the one a whole reduced run shows there; without it, the computed frame and the
+// screen's palette.
+ShownFrame seek_to_shown_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run, bool reduce_flashing);
 
 }  // namespace core

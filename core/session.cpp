@@ -8,6 +8,7 @@
 #include "base/frame.h"
 #include "core/flash_guard.h"
 #include "core/frame.h"
+#include "core/options.h"
 #include "core/timeline.h"
 #include "replayer/replayer.h"
 
@@ -55,7 +56,9 @@ void seek_now(Session& s, int64_t frame, int64_t now_ms)
 {
     hold_sound(s, true);  // nothing may run the engine while it is put back
     OfflineRun run;
-    const std::span<const uint8_t> pixels = seek_to_frame(*s.store, frame, run);
+    // The snapshot holds the flash guard's state, and the guard sees the frames drawn from it: the
+    // reduced mode shows what a whole reduced run shows there, however the seek came about.
+    const ShownFrame shown = seek_to_shown_frame(*s.store, frame, run, s.settings.reduce_flashing);
     s.live = run;
     s.live.context = &s;
     s.live.audio_out = forward_sound;
@@ -71,8 +74,7 @@ void seek_now(Session& s, int64_t frame, int64_t now_ms)
     s.paused_at_ms = now_ms;
     s.ended = false;
     s.pending_frame = -1;
-    flash_guard_reset();  // a seek is a cut: the guard starts afresh from its frame
-    present(s, pixels, run.position, run.elapsed_ms);
+    s.host.present(s.host.context, shown.pixels, *shown.palette);
     if (!s.paused) hold_sound(s, false);
 }
 
@@ -159,6 +161,11 @@ bool act_on_presses(Session& s, int64_t now_ms)
             if (s.store->positions_complete) t.frame = s.store->frames() * std::clamp(arg, 0, 9) / 10;
             break;
         case Action::display: s.display_on = !s.display_on; break;
+        case Action::reduce_flashing:
+            // From the frame shown on, what the other mode's whole run shows: a seek to it.
+            s.settings.reduce_flashing = !s.settings.reduce_flashing;
+            t.frame = base_frame(s, t);
+            break;
         default: break;
         }
     }
@@ -225,8 +232,13 @@ void session_press(Session& s, Action action, int32_t arg)
     case Action::clock_up: session_button(s, button_clock_up); return;
     case Action::clock_down: session_button(s, button_clock_down); return;
     case Action::quit: session_button(s, button_quit); return;
-    case Action::av_offset_down: s.settings.av_offset_ms -= av_offset_step_ms; return;
-    case Action::av_offset_up: s.settings.av_offset_ms += av_offset_step_ms; return;
+    // The keys stop at the limits the command line takes.
+    case Action::av_offset_down:
+        s.settings.av_offset_ms = std::max(s.settings.av_offset_ms - av_offset_step_ms, -max_av_offset_ms);
+        return;
+    case Action::av_offset_up:
+        s.settings.av_offset_ms = std::min(s.settings.av_offset_ms + av_offset_step_ms, max_av_offset_ms);
+        return;
     case Action::fullscreen:
     case Action::screenshot:
     case Action::captions:
@@ -305,6 +317,7 @@ SessionView session_view(const Session& s, int64_t now_ms)
         .volume = (s.controls.mixer_left + s.controls.mixer_right) / 2,
         .av_offset_ms = s.settings.av_offset_ms,
         .paused = s.paused,
+        .reduced_flashing = s.settings.reduce_flashing,
         .display = s.display_on || s.paused || now_ms < s.display_until_ms,
         .frame_sample = s.shown_sample,
     };

@@ -135,6 +135,7 @@ struct SessionView {
     int32_t volume;         // 0 .. 99
     int32_t av_offset_ms;
     bool paused;
+    bool reduced_flashing;  // the reduced-flash mode is on
     bool display;           // the on-screen display is to be shown now
     int64_t frame_sample;   // the sample the frame shown was drawn for
 };

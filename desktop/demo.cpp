@@ -2,8 +2,10 @@
 #include "desktop/demo.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -20,6 +22,7 @@
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/timeline.h"
+#include "desktop/notice.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/sdl_host.h"
 #include "tools/snapshot_data.h"
@@ -129,6 +132,7 @@ struct Desktop {
     bool wall_held = false;
     std::vector<int32_t> scene_starts_ms;
     Pacer pacer{false};
+    bool captions = false;        // C: the captions as text in the lower border
 
     explicit Desktop(const DemoOptions& o) : options(o) {}
 };
@@ -178,9 +182,39 @@ void host_action(void* context, Action action)
     Desktop& d = *static_cast<Desktop*>(context);
     if (action == Action::fullscreen) toggle_fullscreen(d.screen);
     if (action == Action::screenshot) save_screenshot(d.screen);
+    if (action == Action::captions) d.captions = !d.captions;
+}
+
+// The border bands for the view: the display, and the captions (which take the lower band while
+// one runs). The screen is marked changed only when they differ from what it shows.
+void update_bands(Desktop& d, const SessionView& view)
+{
+    std::array<uint8_t, osd_bytes> top{}, bottom{};
+    if (view.display) osd_draw(top, bottom, view, d.scene_starts_ms);
+    std::array<uint8_t, osd_bytes> words{};
+    const bool captions = d.captions && osd_captions(words, scenes::captions_during(view.time_ms, view.time_ms + 1));
+    if (captions) bottom = words;
+    const bool display = view.display || captions;
+    if (display == d.screen.display && top == d.screen.top && bottom == d.screen.bottom) return;
+    d.screen.display = display;
+    d.screen.top = top;
+    d.screen.bottom = bottom;
+    d.screen.changed = true;
 }
 
 // --- start-up ---------------------------------------------------------------------------------
+
+// The displays the environment names, for a message: "the display :0", "the Wayland display
+// wayland-1", or both joined by "or".
+std::string displays_named()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string text;
+    if (x11 && *x11) text = std::string("the display ") + x11;
+    if (wayland && *wayland) text += (text.empty() ? "" : " or ") + std::string("the Wayland display ") + wayland;
+    return text.empty() ? "the display" : text;
+}
 
 bool open_window(Desktop& d)
 {
@@ -190,8 +224,7 @@ bool open_window(Desktop& d)
         return false;
     }
     if (display_missing()) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "morlavex: cannot open the display %s\n", display && *display ? display : "");
+        std::fprintf(stderr, "morlavex: cannot open %s\n", displays_named().c_str());
         SDL_Quit();
         return false;
     }
@@ -224,10 +257,42 @@ bool open_window(Desktop& d)
     return true;
 }
 
+// ALSA's library prints its own errors on standard error (eight lines when there is no sound
+// card) before SDL's open fails, which our one line then says. Its error handler is ALSA's own
+// way to quiet them; SDL loads the library at run time and offers no access to it, so the same
+// library is loaded here (one instance in the process) and given a silent handler while SDL opens
+// the device, ALSA's default handler back afterwards. Nothing happens where there is no ALSA.
+class QuietAlsa {
+public:
+    QuietAlsa()
+    {
+#ifndef MORLAVEX_HANDHELD
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (library_) set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (set_) set_(silent);
+#endif
+    }
+    ~QuietAlsa()
+    {
+        if (set_) set_(nullptr);
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void silent(const char*, int, const char*, int, const char*, ...) {}
+    void* library_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+
 // The sound device, unless the viewer asked for none; without one the demo plays on silently.
 bool open_sound(Desktop& d)
 {
     if (d.options.mute) return false;
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "morlavex: no sound (%s); playing without it\n", SDL_GetError());
         return false;
@@ -283,6 +348,56 @@ bool start_up(Desktop& d, bool live)
     return engine_start(host, d.session.controls, loop_start);
 }
 
+// The photosensitivity notice, until a key or notice_ms: the choice made (none when it timed
+// out), or quit (Escape, Q, the window closed, a signal).
+enum class NoticeEnd { timed_out, plain, reduced, quit };
+
+NoticeEnd show_notice(Desktop& d)
+{
+    std::vector<uint8_t> frame(static_cast<size_t>(320 * 200));
+    PaletteBytes palette{};
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (caught_signal.load() != 0) return NoticeEnd::quit;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) return NoticeEnd::quit;
+            if (e.type != SDL_KEYDOWN) continue;
+            const SDLKey key = e.key.keysym.sym;
+            if (key >= SDLK_NUMLOCK && key <= SDLK_COMPOSE) continue;  // a modifier on its own
+            if (key == SDLK_ESCAPE || key == SDLK_q) return NoticeEnd::quit;
+            return key == SDLK_r ? NoticeEnd::reduced : NoticeEnd::plain;
+        }
+        const uint32_t elapsed = SDL_GetTicks() - start;
+        if (elapsed >= static_cast<uint32_t>(notice_ms)) return NoticeEnd::timed_out;
+        notice_frame(frame, palette, static_cast<int32_t>((static_cast<uint32_t>(notice_ms) - elapsed + 999) / 1000));
+        keep_frame(d.screen, frame, palette);
+        d.screen.display = false;
+        show_screen(d.screen);
+        SDL_Delay(40);
+    }
+}
+
+// Whether to start in the reduced-flash mode: --reduce-flashing, else the choice remembered, else
+// the one made on the notice (and then remembered). False in `go_on` when the viewer quit there.
+bool choose_reduced(Desktop& d, const std::string& path, bool& go_on)
+{
+    go_on = true;
+    if (d.options.reduce_flashing) return true;
+    const FlashChoice remembered = read_flash_choice(path);
+    if (remembered != FlashChoice::none || d.options.no_notice) return remembered == FlashChoice::reduced;
+    const NoticeEnd end = show_notice(d);
+    if (end == NoticeEnd::quit) {
+        go_on = false;
+        return false;
+    }
+    if (end == NoticeEnd::timed_out) return false;  // nobody chose: the notice stands again next time
+    const FlashChoice choice = end == NoticeEnd::reduced ? FlashChoice::reduced : FlashChoice::plain;
+    std::string error;
+    if (!write_flash_choice(path, choice, error)) std::fprintf(stderr, "morlavex: cannot remember the choice: %s\n", error.c_str());
+    return choice == FlashChoice::reduced;
+}
+
 void scene_starts(Desktop& d, const SnapshotStore& store)
 {
     for (const SceneWindowInfo& w : scene_windows()) {
@@ -304,6 +419,14 @@ int demo_main(const DemoOptions& options)
     catch_signals();
     Desktop d(options);
     if (!open_window(d)) return 1;
+    const std::string choice_path = flash_choice_path();
+    bool go_on = true;
+    const bool reduced = choose_reduced(d, choice_path, go_on);
+    if (!go_on) {
+        SDL_Quit();
+        if (const int number = caught_signal.load(); number != 0) return 128 + number;
+        return 0;
+    }
 
     // The compiled-in snapshots; were they not this engine's (they are made by the same build),
     // the demo would make them itself first, a second's work, before the engine starts up.
@@ -331,7 +454,7 @@ int demo_main(const DemoOptions& options)
     s.settings.loop = options.loop;
     s.settings.paused = options.paused;
     s.settings.in_step = options.in_step;
-    s.settings.reduce_flashing = options.reduce_flashing;
+    s.settings.reduce_flashing = reduced;
     s.settings.from_frame = target_start_frame(store, options.from);
     scene_starts(d, store);
 
@@ -352,26 +475,39 @@ int demo_main(const DemoOptions& options)
     session_start(s, SDL_GetTicks());
 
     d.pacer = Pacer(vsync_requested());
+    bool idle = false;
     for (;;) {
         if (caught_signal.load() != 0 && s.controls.quit_requests == 0) session_press(s, Action::quit);
         drain_sdl_events(s);
-        d.pacer.before_frame();
+        if (!idle) d.pacer.before_frame();
         // The frame reaches the screen at the next refresh: it is drawn for the sample heard then.
         const int64_t heard = heard_now(d, now_us() + d.pacer.refresh_us);
+        const bool was_reduced = s.settings.reduce_flashing;
         const bool goes_on = session_frame(s, SDL_GetTicks(), heard);
-        const SessionView view = session_view(s, SDL_GetTicks());
-        d.screen.display = view.display;
-        if (view.display) osd_draw(d.screen.top, d.screen.bottom, view, d.scene_starts_ms);
-        show_screen(d.screen);
-        d.pacer.after_frame();
+        if (s.settings.reduce_flashing != was_reduced) {
+            // The mode switched by its key is the choice from now on, as the notice's is.
+            std::string error;
+            if (!write_flash_choice(choice_path, s.settings.reduce_flashing ? FlashChoice::reduced : FlashChoice::plain, error))
+                std::fprintf(stderr, "morlavex: cannot remember the choice: %s\n", error.c_str());
+        }
+        update_bands(d, session_view(s, SDL_GetTicks()));
+        // Paused (or while a seek waits for its snapshots) nothing changes from one loop to the
+        // next: the same picture is not converted and flipped again, and the loop only looks at
+        // the keys every 15 ms.
+        idle = !d.screen.changed;
+        if (!idle) {
+            show_screen(d.screen);
+            d.pacer.after_frame();
+        }
         if (!goes_on) break;
-        // Paused, the screen is shown again only for the display; no need to spin.
-        if (s.paused && !vsync_requested()) SDL_Delay(15);
+        if (idle) {
+            d.pacer.last_us = 0;  // the pause is no refresh interval
+            SDL_Delay(15);
+        }
     }
 
     SDL_Quit();
     if (const int number = caught_signal.load(); number != 0) return 128 + number;
-    exec_menu();
     return 0;
 }
 

@@ -166,6 +166,7 @@ void show_screen(Screen& screen)
     }
     SDL_UnlockSurface(surface);
     SDL_Flip(surface);
+    screen.changed = false;
 }
 
 void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::PaletteBytes& palette)
@@ -180,6 +181,7 @@ void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::Pale
         SDL_SetColors(screen.surface, colours, 0, 256);
     }
     screen.palette = palette;
+    screen.changed = true;
 }
 
 void save_screenshot(const Screen& screen)
@@ -218,12 +220,38 @@ void set_window_icon()
     SDL_FreeSurface(icon);
 }
 
+static_assert(core::hat_up == 1000 + SDL_HAT_UP && core::hat_right == 1000 + SDL_HAT_RIGHT &&
+              core::hat_down == 1000 + SDL_HAT_DOWN && core::hat_left == 1000 + SDL_HAT_LEFT);
+
+namespace {
+
+// A joystick button: a common pad's by its table, any other number to the session as the
+// handheld's SDL numbers its buttons (the handheld build reads only those).
+void press_button(core::Session& session, int32_t button)
+{
+#ifndef MORLAVEX_HANDHELD
+    if (const core::Action a = core::action_for_button(core::PadLayout::sdl, button); a != core::Action::none) {
+        core::session_press(session, a);
+        return;
+    }
+#endif
+    core::session_button(session, button);
+}
+
+}  // namespace
+
 void drain_sdl_events(core::Session& session)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_JOYBUTTONDOWN: core::session_button(session, event.jbutton.button); break;
+        case SDL_JOYBUTTONDOWN: press_button(session, event.jbutton.button); break;
+        case SDL_JOYHATMOTION:
+            // The d-pad, pressed in one of its four directions (a diagonal does nothing).
+            if (event.jhat.hat == 0 && (event.jhat.value == SDL_HAT_UP || event.jhat.value == SDL_HAT_RIGHT ||
+                                        event.jhat.value == SDL_HAT_DOWN || event.jhat.value == SDL_HAT_LEFT))
+                press_button(session, 1000 + event.jhat.value);
+            break;
         case SDL_QUIT: core::session_press(session, core::Action::quit); break;
         case SDL_KEYDOWN: {
             const SDL_keysym& k = event.key.keysym;

@@ -54,6 +54,7 @@ struct Screen {
     std::array<uint8_t, osd_bytes> top{};                // the display's bands, grey levels
     std::array<uint8_t, osd_bytes> bottom{};
     bool display = false;                                // the bands are shown
+    bool changed = true;  // something to show since show_screen: a frame, the bands, the mode
 };
 
 // Sets the video mode of the screen, windowed or full screen as `fullscreen` says: 320x240 at
@@ -65,7 +66,7 @@ bool open_screen(Screen& screen, bool fullscreen);
 // Keeps the frame and its palette for the screen (shown by show_screen).
 void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::PaletteBytes& palette);
 
-// Shows the screen as it stands (after the display changed, or the window did).
+// Shows the screen as it stands (after the display changed, or the window did); clears `changed`.
 void show_screen(Screen& screen);
 
 // Writes the screen as shown (without the display) to the next free morlavex-NNNN.png.
@@ -78,9 +79,10 @@ bool toggle_fullscreen(Screen& screen);
 // video mode.
 void set_window_icon();
 
-// The SDL event drain: joystick buttons as the handheld numbers them go to the session as
-// buttons, keys as the session's actions (by their browser names), window close and signals as a
-// quit. Alt+Enter toggles full screen like F11.
+// The SDL event drain: a common pad's buttons and d-pad (hat 0) as the session's actions by the
+// gamepad table, other joystick buttons to the session as the handheld numbers them, keys as the
+// session's actions (by their browser names), window close and signals as a quit. Alt+Enter
+// toggles full screen like F11. The handheld build reads the handheld's buttons alone.
 void drain_sdl_events(core::Session& session);
 
 }  // namespace desktop

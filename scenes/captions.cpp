@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "assets/caption_texts.h"
 #include "assets/catalog.h"
 #include "base/bytes.h"
 #include "base/frame.h"
@@ -290,13 +291,21 @@ void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t 
     draw_caption(frame, {assets::caption_strips, assets::caption_strips_size}, caption, x, y, radius);
 }
 
-CaptionLines captions_started()
+CaptionLines captions_during(int32_t from_ms, int32_t until_ms)
 {
-    CaptionLines started;
-    for (const CaptionCue* cue = state.schedule; cue->duration_ms != 0; ++cue)
-        if (cue->start_ms >= 0)
-            started.lines[static_cast<size_t>(started.count++)] = {cue->caption, cue->start_ms, cue->start_ms + cue->duration_ms};
-    return started;
+    CaptionLines out;
+    for (const CaptionCue* cue = state.schedule; cue->duration_ms != 0; ++cue) {
+        if (cue->start_ms < 0) continue;
+        const int32_t start = std::max(cue->start_ms, from_ms);
+        const int32_t end = std::min(cue->start_ms + cue->duration_ms, until_ms);
+        if (end <= start) continue;
+        const bool known = cue->caption >= 0 && cue->caption < assets::caption_text_count;
+        out.lines[static_cast<size_t>(out.count++)] = {cue->caption, start, end,
+                                                       known ? assets::caption_texts[cue->caption] : ""};
+    }
+    std::stable_sort(out.lines.begin(), out.lines.begin() + out.count,
+                     [](const CaptionLine& a, const CaptionLine& b) { return a.start_ms < b.start_ms; });
+    return out;
 }
 
 void caption_step(std::span<uint8_t> frame, int32_t music_position, int32_t elapsed_ms)

@@ -58,18 +58,21 @@ void draw_caption(std::span<uint8_t> frame, int32_t caption, int32_t x, int32_t 
 // Draws every running caption cue into the presented frame.
 void caption_step(std::span<uint8_t> frame, int32_t music_position, int32_t elapsed_ms);
 
-// A caption cue that has started in this run, as text: its strip (the words are
-// assets::caption_texts[strip]) and the elapsed_ms it runs from and until.
+// A caption cue that has started in this run, as text: its strip, its words
+// (assets::caption_texts[strip]) and the elapsed_ms it runs from and until.
 struct CaptionLine {
     int32_t strip;
     int32_t start_ms;
     int32_t end_ms;
+    const char* text;
 };
-// The cues of the working schedule that have started, in schedule order: `count` of `lines`.
 struct CaptionLines {
     std::array<CaptionLine, caption_cue_count> lines;
     int32_t count = 0;
 };
-CaptionLines captions_started();
+// The cues of the working schedule that have started and run during [from_ms, until_ms), each
+// cut to that span, in the order they start (schedule order among equal starts): the captions of
+// one moment for a viewer (until_ms = from_ms + 1), those of a recording for its caption file.
+CaptionLines captions_during(int32_t from_ms, int32_t until_ms);
 
 }  // namespace scenes

@@ -20,6 +20,17 @@ install_missing() {
 }
 
 packages=$(grep -v '^#' scripts/packages.txt | tr '\n' ' ')
+# The cross builds for ARM (MORLAVEX_CROSS=1, as ./test.sh sets it): their compilers, and the
+# target's libraries, which come from Debian's arm64 and armhf archives once dpkg knows them.
+if [ "${MORLAVEX_CROSS:-0}" = 1 ]; then
+    for arch in arm64 armhf; do
+        if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "setup: adding the $arch architecture" >&2
+            if [ "$(id -u)" -ne 0 ]; then sudo dpkg --add-architecture "$arch"; else dpkg --add-architecture "$arch"; fi
+        fi
+    done
+    packages="$packages $(grep -v '^#' scripts/packages-cross.txt | tr '\n' ' ')"
+fi
 # shellcheck disable=SC2086
 install_missing $packages ${MORLAVEX_EXTRA_PACKAGES:-}
 

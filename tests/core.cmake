@@ -1,5 +1,5 @@
 # tests: core (platform, controls, session, keys, timeline, palette schedule, start-up, offline run,
-# flash analysis and the reduced-flash mode)
+# flash analysis and the reduced-flash mode, also through seeks)
 morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_platform.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_controls.cpp
@@ -12,5 +12,6 @@ morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_seek.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_session.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash_demo.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash_demo.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/test_reduced_seek.cpp)
 target_link_libraries(test_core PRIVATE morlavex_snapshot_data)

@@ -9,10 +9,8 @@ morlavex_test(test_tools
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_png_writer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp
-    ${PROJECT_SOURCE_DIR}/tools/capture.cpp
-    ${PROJECT_SOURCE_DIR}/tools/flash_report.cpp)
-target_link_libraries(test_tools PRIVATE morlavex_tool_common morlavex_snapshot_data PkgConfig::XMP PkgConfig::OPENMPT)
+    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp)
+target_link_libraries(test_tools PRIVATE morlavex_capture PkgConfig::XMP PkgConfig::OPENMPT)
 target_compile_definitions(test_tools PRIVATE MORLAVEX_SHAPE_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data/shapes")
 add_dependencies(test_tools morlavex-modplay morlavex-capture morlavex-shape morlavex-assets)
 
@@ -23,4 +21,12 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME capture_files
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/capture_files.py $<TARGET_FILE:morlavex-capture>)
     set_tests_properties(capture_files PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+
+# The video as players see it: BT.709 colours and their tags, the title, the chapters and the
+# captions track (needs ffmpeg).
+if(Python3_Interpreter_FOUND)
+    add_test(NAME capture_video
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/capture_video.py $<TARGET_FILE:morlavex-capture>)
+    set_tests_properties(capture_video PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

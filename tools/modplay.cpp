@@ -58,6 +58,7 @@ struct Options {
     int32_t tick_rate = 54;
     int32_t start = 0;
     int64_t start_ms = 0;  // > 0: the sound starts at this time of the song
+    std::string start_text;  // --start as given, for messages
     int32_t loops = 1;
     double gain_db = 0;
     bool normalize = false;
@@ -234,6 +235,30 @@ uint64_t play_silently_to(const Options& o)
     return skip;
 }
 
+// The song loaded for an offline pass from its start, as the audio callback will play it.
+void prepare_pass(const Options& o, std::vector<uint8_t>& image, int32_t master, bool keep_trace)
+{
+    audio::audio_reset();
+    reset_watch(o, keep_trace);
+    audio::select_mode_offline(mode_of(o));
+    load_song(o, image, master, image_decoded);
+    image_decoded = true;
+    audio::set_tick_rate(o.tick_rate);
+}
+
+// With a time for --start: the time the song (all its --loops passes) ends at when that is at or
+// before the start, so that nothing would be heard; otherwise -1.
+int64_t song_end_before_start(const Options& o, std::vector<uint8_t>& image)
+{
+    prepare_pass(o, image, demo_master, false);
+    const uint64_t skipped = play_silently_to(o);
+    const long end = watch.end_tick.load();
+    const uint64_t end_sample = static_cast<uint64_t>(end - 1) * static_cast<uint64_t>(audio::samples_per_tick());
+    const int64_t end_ms = static_cast<int64_t>(end_sample * 1000 / static_cast<uint64_t>(o.rate));
+    audio::audio_reset();
+    return end != 0 && end_sample <= skipped ? end_ms : -1;
+}
+
 struct Pass {
     uint64_t samples = 0;
     Ending ending = Ending::limit;
@@ -252,12 +277,7 @@ Pass render_pass(const Options& o, std::vector<uint8_t>& image, int32_t master, 
                  bool keep_trace)
 {
     const int32_t mode = mode_of(o);
-    audio::audio_reset();
-    reset_watch(o, keep_trace);
-    audio::select_mode_offline(mode);
-    load_song(o, image, master, image_decoded);
-    image_decoded = true;
-    audio::set_tick_rate(o.tick_rate);
+    prepare_pass(o, image, master, keep_trace);
 
     const bool sixteen = mode == 2;
     const uint64_t per_tick = static_cast<uint64_t>(audio::samples_per_tick());
@@ -510,6 +530,7 @@ int parse_options(int argc, char** argv, Options& o, bool& done)
         } else if (option == "--start") {
             // A time has a colon, a decimal point or an "s"; a bare number is an order.
             ok = core::parse_time_ms(value, o.start_ms) || cli::whole_number(option, value, 0, 127, o.start, error);
+            o.start_text = value;
             if (!ok) error = "--start " + value + ": must be an order from 0 to 127 or a time (1:23, 83.5, 83s)";
         } else if (option == "--loops") {
             ok = cli::whole_number(option, value, 1, 1000, o.loops, error);
@@ -557,6 +578,16 @@ int main(int argc, char** argv)
             return cli::usage_error(tool, "--start " + std::to_string(o.start) + ": the song has " +
                                               std::to_string(orders) + " orders (0 to " +
                                               std::to_string(orders - 1) + ")");
+    }
+    // A time past the song's end would play nothing: refused before any file is written.
+    if (o.start_ms > 0) {
+        if (const int64_t end_ms = song_end_before_start(o, image); end_ms >= 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%lld:%04.1f", static_cast<long long>(end_ms / 60000),
+                          static_cast<double>(end_ms % 60000) / 1000);
+            return cli::usage_error(tool, "--start " + o.start_text + ": past the song's end (it ends at " + text +
+                                              (o.loops > 1 ? ", after " + std::to_string(o.loops) + " passes)" : ")"));
+        }
     }
 
     cli::catch_interrupts();

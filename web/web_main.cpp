@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 
-#include "assets/caption_texts.h"
 #include "base/frame.h"
 #include "base/parse.h"
 #include "core/offline.h"
@@ -242,6 +241,16 @@ EMSCRIPTEN_KEEPALIVE const char* web_key(const char* key, int32_t shift)
     return core::action_name(action);
 }
 
+// A gamepad's button by the standard mapping's number, just pressed; returns the name of the
+// action it stands for ("none").
+EMSCRIPTEN_KEEPALIVE const char* web_pad_button(int32_t button)
+{
+    using namespace web;
+    const core::Action action = core::action_for_button(core::PadLayout::standard, button);
+    if (action != core::Action::none && state.live.running) core::session_press(state.live.session, action);
+    return core::action_name(action);
+}
+
 // A seek to a frame of the 50 fps run, done at the next animation frame (the scrubber, links).
 EMSCRIPTEN_KEEPALIVE void web_seek_frame(double frame)
 {
@@ -316,20 +325,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_captions_now()
 {
     using namespace web;
     const int32_t ms = state.live.session.shown_ms;
-    const scenes::CaptionLines started = scenes::captions_started();
+    const scenes::CaptionLines now = scenes::captions_during(ms, ms + 1);
     std::string text;
-    for (int32_t i = 0; i < started.count; ++i) {
-        const scenes::CaptionLine& c = started.lines[static_cast<size_t>(i)];
-        if (c.start_ms <= ms && ms < c.end_ms) {
-            if (!text.empty()) text += '\n';
-            text += assets::caption_texts[c.strip];
-        }
+    for (int32_t i = 0; i < now.count; ++i) {
+        if (!text.empty()) text += '\n';
+        text += now.lines[static_cast<size_t>(i)].text;
     }
     return keep(std::move(text));
 }
 
-// The keys, as --help lists them.
-EMSCRIPTEN_KEEPALIVE const char* web_keys_help() { return web::keep(core::keys_help_text()); }
+// The keys that act in the page, as --help lists them.
+EMSCRIPTEN_KEEPALIVE const char* web_keys_help() { return web::keep(core::keys_help_text(core::KeyHost::page)); }
 
 // Capture mode: the offline run of morlavex-capture --fps fps, every rendered buffer handed to
 // the page in order.

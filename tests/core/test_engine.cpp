@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -250,11 +249,9 @@ TEST(EngineLife, ASecondPreparationBeforeAResetChangesNothing)
     replayer::pt_tick();  // the music moves on: position 0
     core::engine_prepare();
     EXPECT_EQ(replayer::music_position(), 0);  // the module was not loaded and reset again
-    // Preparing draws 96 numbers of the shared sequence (glibc's rand()); the second preparation
-    // drew none, so the next is the 97th.
-    std::srand(1);
-    for (int i = 0; i < 96; ++i) std::rand();
-    EXPECT_EQ(base::random_next(), std::rand());
+    // Preparing draws 96 numbers of the shared sequence (glibc's unseeded rand()); the second
+    // preparation drew none, so the next is the 97th, 855636226 as glibc draws it.
+    EXPECT_EQ(base::random_next(), 855636226);
     core::engine_reset();
 }
 

@@ -1,9 +1,11 @@
 // The whole demo run offline at 50 frames a second, as the capture draws it: what the default run
 // flashes, that the reduced-flash mode keeps every second to three flashes of either kind, changes
-// frames only near the seconds that would hold more, and leaves the engine's frames alone.
+// frames only near the seconds that would hold more, lets held changes out no faster than the
+// default run changes there, and leaves the engine's frames alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,7 +23,45 @@ struct FrameFlashes {
     core::FlashCount computed;  // the default run's second up to this frame
     core::FlashCount shown;     // the reduced mode's
     bool eased;
+    int32_t computed_mean;      // mean luminance, millionths
+    int32_t shown_mean;
 };
+
+// Every frame of the whole demo in both modes, worked out once for the tests below.
+const std::vector<FrameFlashes>& whole_run()
+{
+    static const std::vector<FrameFlashes> frames = [] {
+        auto computed = std::make_unique<core::FlashAnalysis>();
+        auto shown = std::make_unique<core::FlashAnalysis>();
+        auto cells = std::make_unique<core::FlashCells>();
+        core::flash_analysis_reset(*computed);
+        core::flash_analysis_reset(*shown);
+        core::OfflineRun run;
+        run.fps = 50;
+        core::offline_start(run);
+        std::vector<FrameFlashes> out;
+        int64_t eased = 0;
+        do {
+            const std::span<const uint8_t> pixels = core::offline_next_frame(run);
+            const core::PaletteBytes& palette = core::screen_palette();
+            FrameFlashes f{run.elapsed_ms, {}, {}, false, 0, 0};
+            core::flash_measure_frame(*cells, pixels, palette);
+            f.computed = core::flash_add(*computed, *cells, run.elapsed_ms);
+            f.computed_mean = core::frame_mean_luminance(pixels, palette);
+            const core::ShownFrame out_frame = core::flash_guard(pixels, palette, run.position, run.elapsed_ms);
+            core::flash_measure_frame(*cells, out_frame.pixels, *out_frame.palette);
+            f.shown = core::flash_add(*shown, *cells, run.elapsed_ms);
+            f.shown_mean = core::frame_mean_luminance(out_frame.pixels, *out_frame.palette);
+            f.eased = core::flash_guard_eased_frames() > eased;
+            eased = core::flash_guard_eased_frames();
+            out.push_back(f);
+        } while (!core::offline_finished(run));
+        core::flash_guard_reset();
+        core::engine_reset();
+        return out;
+    }();
+    return frames;
+}
 
 class WholeDemo : public ::testing::Test {
 protected:
@@ -36,30 +76,7 @@ int32_t most(const core::FlashCount& c) { return std::max(c.general, c.red); }
 
 TEST_F(WholeDemo, ReducedFlashingKeepsEverySecondToThreeFlashes)
 {
-    auto computed = std::make_unique<core::FlashAnalysis>();
-    auto shown = std::make_unique<core::FlashAnalysis>();
-    auto cells = std::make_unique<core::FlashCells>();
-    core::flash_analysis_reset(*computed);
-    core::flash_analysis_reset(*shown);
-    core::OfflineRun run;
-    run.fps = 50;
-    core::offline_start(run);
-    core::flash_guard_reset();
-    std::vector<FrameFlashes> frames;
-    int64_t eased = 0;
-    do {
-        const std::span<const uint8_t> pixels = core::offline_next_frame(run);
-        const core::PaletteBytes& palette = core::screen_palette();
-        FrameFlashes f{run.elapsed_ms, {}, {}, false};
-        core::flash_measure_frame(*cells, pixels, palette);
-        f.computed = core::flash_add(*computed, *cells, run.elapsed_ms);
-        const core::ShownFrame out = core::flash_guard(pixels, palette, run.position, run.elapsed_ms);
-        core::flash_measure_frame(*cells, out.pixels, *out.palette);
-        f.shown = core::flash_add(*shown, *cells, run.elapsed_ms);
-        f.eased = core::flash_guard_eased_frames() > eased;
-        eased = core::flash_guard_eased_frames();
-        frames.push_back(f);
-    } while (!core::offline_finished(run));
+    const std::vector<FrameFlashes>& frames = whole_run();
     ASSERT_EQ(frames.size(), 10657u);
 
     // The default run holds more than three flashes in some seconds of the lookup-map scene's
@@ -87,8 +104,36 @@ TEST_F(WholeDemo, ReducedFlashingKeepsEverySecondToThreeFlashes)
         const auto near = std::lower_bound(over_ms.begin(), over_ms.end(), f.ms - 1000);
         EXPECT_TRUE(near != over_ms.end() && *near <= f.ms + 1000) << "eased at " << f.ms << " ms";
     }
+    const auto eased = std::count_if(frames.begin(), frames.end(), [](const FrameFlashes& f) { return f.eased; });
     EXPECT_GT(eased, 0);
     RecordProperty("eased_frames", static_cast<int>(eased));
+}
+
+TEST_F(WholeDemo, ReducedFlashingReleasesHeldChangesAsRamps)
+{
+    // Each frame's change of mean luminance in the reduced mode is at most the largest change the
+    // default run makes within the second up to that frame (or the ramp's smallest step): a
+    // change held back comes out no faster than the demo itself moves there.
+    const std::vector<FrameFlashes>& frames = whole_run();
+    ASSERT_EQ(frames.size(), 10657u);
+    int32_t largest_default = 0, largest_reduced = 0, largest_held = 0;
+    size_t window = 1;  // the first frame within the second up to frame k
+    for (size_t k = 1; k < frames.size(); ++k) {
+        while (frames[k].ms - frames[window].ms >= 1000) ++window;
+        int32_t here = core::flash_guard_min_step;
+        for (size_t j = window; j <= k; ++j)
+            here = std::max(here, std::abs(frames[j].computed_mean - frames[j - 1].computed_mean));
+        const int32_t computed = std::abs(frames[k].computed_mean - frames[k - 1].computed_mean);
+        const int32_t shown = std::abs(frames[k].shown_mean - frames[k - 1].shown_mean);
+        EXPECT_LE(shown, here) << frames[k].ms << " ms";
+        largest_default = std::max(largest_default, computed);
+        largest_reduced = std::max(largest_reduced, shown);
+        if (frames[k].eased || frames[k - 1].eased) largest_held = std::max(largest_held, shown);
+    }
+    EXPECT_LE(largest_reduced, largest_default);
+    RecordProperty("largest_step_default", largest_default);
+    RecordProperty("largest_step_reduced", largest_reduced);
+    RecordProperty("largest_step_while_easing", largest_held);
 }
 
 TEST_F(WholeDemo, TheGuardLeavesTheEnginesFramesAlone)

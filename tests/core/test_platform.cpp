@@ -50,3 +50,43 @@ TEST(MixerVolume, LeftInLowByteRightInNext)
 }
 
 }  // namespace
+
+namespace {
+
+// A host's hardware as a recording: what the engine asked of it.
+struct Recorded {
+    uint16_t clock = 0;
+    int32_t word = -1;
+};
+
+TEST(PlatformHost, OperationsReachTheInstalledHostOnly)
+{
+    Recorded r;
+    core::platform_install(core::PlatformHost{
+        .context = &r,
+        .read_volume = [](void*, int32_t& l, int32_t& rr) { l = 30, rr = 70; return true; },
+        .write_volume = [](void* c, int32_t w) { static_cast<Recorded*>(c)->word = w; return true; },
+        .write_clock = [](void* c, uint16_t v) { static_cast<Recorded*>(c)->clock = v; },
+    });
+    core::set_cpu_clock(200);
+    EXPECT_EQ(r.clock, 0x4908);
+    int32_t left = 0, right = 0;
+    EXPECT_TRUE(core::mixer_read_volume(left, right));
+    EXPECT_EQ(left, 30);
+    EXPECT_EQ(right, 70);
+    EXPECT_TRUE(core::mixer_write_volume(40, 60));
+    EXPECT_EQ(r.word, 0x3C28);
+    core::platform_reset();  // the engine's reset keeps the host's operations
+    core::set_cpu_clock(100);
+    EXPECT_EQ(r.clock, 0x2008);
+
+    // Without a host (the desktop, the page, the tools): computed, kept, written nowhere.
+    core::platform_install(core::PlatformHost{});
+    core::set_cpu_clock(230);
+    EXPECT_EQ(r.clock, 0x2008);
+    EXPECT_EQ(core::last_cpu_clock_value(), 0x5508);
+    EXPECT_FALSE(core::mixer_read_volume(left, right));
+    EXPECT_FALSE(core::mixer_write_volume(1, 2));
+}
+
+}  // namespace

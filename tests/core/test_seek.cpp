@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/flash_guard.h"
 #include "core/frame.h"
 #include "core/offline.h"
 #include "core/run_state.h"
@@ -111,8 +112,11 @@ TEST_F(Seek, EverySnapshotGoesOnAsTheWholeRun)
         ASSERT_TRUE(core::snapshot_restore(ref.store, i, run)) << "snapshot " << i;
         const int64_t first_sample = core::offline_rendered(run);
         for (int32_t n = 0; n < core::snapshot_interval && !core::offline_finished(run); ++n) {
-            const uint64_t h = frame_hash(core::offline_next_frame(run));
+            const std::span<const uint8_t> pixels = core::offline_next_frame(run);
+            const uint64_t h = frame_hash(pixels);
             ASSERT_EQ(h, ref.frames[static_cast<size_t>(run.frame)]) << "snapshot " << i << ", frame " << run.frame;
+            // The reduced-flash mode's guard runs on, as in the pass: its state is checked too.
+            core::flash_guard(pixels, core::screen_palette(), run.position, run.elapsed_ms);
             ASSERT_EQ(run.position, ref.positions[static_cast<size_t>(run.frame)]);
         }
         ASSERT_EQ(std::memcmp(sound.samples.data(), ref.sound.samples.data() + first_sample,
@@ -121,6 +125,7 @@ TEST_F(Seek, EverySnapshotGoesOnAsTheWholeRun)
             << "the sound after snapshot " << i;
         if (i + 1 < ref.store.count()) {
             core::frame_settle();
+            core::flash_guard_settle();
             core::SnapshotStore again;
             std::string error;
             ASSERT_TRUE(core::snapshot_take(run, again, error)) << error;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/engine.h"
@@ -161,6 +162,29 @@ TEST_F(SessionTest, FramesAreDrawnForTheSampleHeardLessTheOffset)
     EXPECT_EQ(s.shown_sample, first + 22050 - 1323);
 }
 
+// The av-offset keys move 10 ms a press and stop at the command line's limits, -1000 and 1000.
+TEST_F(SessionTest, AvOffsetKeysStopAtTheOptionsLimits)
+{
+    struct Case {
+        int32_t from;
+        Action key;
+        int32_t presses;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {30, Action::av_offset_up, 1, 40},       {30, Action::av_offset_down, 4, -10},
+        {30, Action::av_offset_up, 103, 1000},   {990, Action::av_offset_up, 1, 1000},
+        {1000, Action::av_offset_up, 1, 1000},   {-990, Action::av_offset_down, 2, -1000},
+        {-1000, Action::av_offset_down, 1, -1000}, {-1000, Action::av_offset_up, 1, -990},
+    };
+    start(200, false);
+    for (const Case& c : cases) {
+        s.settings.av_offset_ms = c.from;
+        for (int32_t i = 0; i < c.presses; ++i) core::session_press(s, c.key);
+        EXPECT_EQ(s.settings.av_offset_ms, c.expected) << c.from << ", " << c.presses << " presses";
+    }
+}
+
 TEST_F(SessionTest, TheEndOrToEndsOrLoops)
 {
     // --to 1999 from the gallery: the session ends after the first frame above it; with --loop it
@@ -252,12 +276,68 @@ TEST(Keys, KeysAndWhatTheyAskFor)
         {"Home", false, Action::to_start, 0},   {"home", false, Action::none, 0},
         {"Q", false, Action::quit, 0},          {"F12", false, Action::screenshot, 0},
         {"x", false, Action::none, 0},          {"", false, Action::none, 0},
+        {"R", false, Action::reduce_flashing, 0},
     };
     for (const Case& c : cases) {
         int32_t arg = -1;
         EXPECT_EQ(core::action_for_key(c.key, c.shift, arg), c.action) << '"' << c.key << '"';
         EXPECT_EQ(arg, c.arg) << '"' << c.key << '"';
     }
+}
+
+// The page's gamepad (the browser's standard mapping) and the handheld's buttons, looked up in the
+// one table; the window's pad is tested through SDL's events (tests/desktop/test_window.cpp). The
+// help lists the buttons beside the keys.
+TEST(Keys, GamepadButtonsAndTheHelp)
+{
+    using core::PadLayout;
+    struct Case {
+        PadLayout layout;
+        int32_t button;
+        Action action;
+    };
+    const Case cases[] = {
+        {PadLayout::standard, 0, Action::pause},           {PadLayout::standard, 9, Action::pause},
+        {PadLayout::standard, 1, Action::display},         {PadLayout::standard, 8, Action::display},
+        {PadLayout::standard, 4, Action::seconds_back},    {PadLayout::standard, 5, Action::seconds_forward},
+        {PadLayout::standard, 12, Action::volume_up},      {PadLayout::standard, 13, Action::volume_down},
+        {PadLayout::standard, 14, Action::previous_scene}, {PadLayout::standard, 15, Action::next_scene},
+        {PadLayout::standard, 16, Action::quit},           {PadLayout::standard, 2, Action::none},
+        {PadLayout::standard, 7, Action::none},            {PadLayout::handheld, 10, Action::clock_down},
+        {PadLayout::handheld, 11, Action::clock_up},       {PadLayout::handheld, 13, Action::quit},
+        {PadLayout::handheld, 15, Action::quit},           {PadLayout::handheld, 16, Action::volume_up},
+        {PadLayout::handheld, 17, Action::volume_down},    {PadLayout::handheld, 12, Action::none},
+        {PadLayout::sdl, core::hat_left, Action::previous_scene}, {PadLayout::sdl, 9, Action::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::action_for_button(c.layout, c.button), c.action)
+            << "layout " << static_cast<int>(c.layout) << " button " << c.button;
+    const std::string help = core::keys_help_text();
+    for (const char* line : {"  A, Start ", "  D-pad Left / D-pad Right ", "  LB / RB ", "  B, Select ",
+                             "  D-pad Up, handheld 16 / D-pad Down, handheld 17 ", "  handheld 11 / handheld 10 ",
+                             "  Guide, handheld 13, handheld 15 "})
+        EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
+}
+
+// The key lists: the window's names every key; the page's only those that act there, so no
+// display key (the page has its control bar), no screenshot and no handheld clock.
+TEST(Keys, ThePagesListHasOnlyTheKeysThatActThere)
+{
+    const std::string window = core::keys_help_text(core::KeyHost::window);
+    const std::string page = core::keys_help_text(core::KeyHost::page);
+    struct Line {
+        const char* keys;
+        bool in_page;
+    };
+    const Line lines[] = {
+        {"\n  Space, K ", true}, {"\n  C ", true},         {"\n  F, F11 ", true},     {"\n  Escape, Q ", true},
+        {"\n  [ / ] ", true},    {"\n  I ", false},        {"\n  F12 ", false},       {"\n  PageUp / PageDown ", false},
+    };
+    for (const Line& l : lines) {
+        EXPECT_NE(("\n" + window).find(l.keys), std::string::npos) << l.keys << " in\n" << window;
+        EXPECT_EQ(("\n" + page).find(l.keys) != std::string::npos, l.in_page) << l.keys << " in\n" << page;
+    }
+    EXPECT_EQ(core::keys_help_text(), window);
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ CASES = [
     (["--mute", "--to", "3"], dict(headless, SDL_AUDIODRIVER="no-such-driver"), 0, "stderr", r"^$"),
     (["--to", "3"], dict(headless, SDL_AUDIODRIVER="no-such-driver"), 0, "stderr",
      r"^morlavex: no sound \([^\n]*\); playing without it\n$"),
+    # ALSA without a sound card: our one line, none of the ALSA library's own (or nothing, where
+    # there is a card).
+    (["--to", "3"], dict(headless, SDL_AUDIODRIVER="alsa"), 0, "stderr",
+     r"^(morlavex: no sound \([^\n]*\); playing without it\n)?$"),
+    # A Wayland display that is not there is named as one.
+    (["--mute"], {"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-dead", "SDL_VIDEODRIVER": None,
+                  "XDG_RUNTIME_DIR": "RUNTIME"}, 1, "stderr", r"^morlavex: cannot open the Wayland display wayland-dead\n$"),
 ]
 
 out = workdir("command-line")
@@ -46,7 +53,7 @@ for args, changes, status, stream, pattern in CASES:
         if value is None:
             env.pop(key, None)
         else:
-            env[key] = value
+            env[key] = out if value == "RUNTIME" else value
     result = run([demo] + args, timeout=120, env=env, cwd=out)
     text = result.stdout if stream == "stdout" else result.stderr
     check(result.returncode == status, "%s: status %d, expected %d (%s)" % (args, result.returncode, status, result.stderr))

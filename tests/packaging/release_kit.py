@@ -28,7 +28,8 @@ work = workdir("release")
 
 def release(out):
     env = dict(os.environ, MORLAVEX_RELEASE_BUILD="0", MORLAVEX_BUILD_DIR=build, MORLAVEX_RELEASE_WEB=site,
-               MORLAVEX_RELEASE_OUT=out, MORLAVEX_RELEASE_SECONDS="2", MORLAVEX_RELEASE_SCALE="2")
+               MORLAVEX_RELEASE_OUT=out, MORLAVEX_RELEASE_SECONDS="2", MORLAVEX_RELEASE_SCALE="2",
+               MORLAVEX_RELEASE_ARM="0")
     return subprocess.run([os.path.join(source, "scripts", "release.sh")], env=env, stdin=subprocess.DEVNULL,
                           capture_output=True, text=True, timeout=600)
 
@@ -44,7 +45,7 @@ captions = b"--captions" in subprocess.run([os.path.join(build, "morlavex-captur
                                            capture_output=True).stdout
 want = ["morlavex_%s_%s.deb" % (version, subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
                                                           text=True).stdout.strip()),
-        name + "-web.zip", name + ".mp4", name + ".nfo"]
+        name + "-web.zip", name + ".mp4", name + "-240p.mp4", name + ".nfo"]
 want += ["%s-%d-%s.png" % (name, i + 1, scene)
          for i, scene in enumerate(["opening", "panorama", "two-layer", "gallery", "sequence", "film-loop"])]
 if captions:
@@ -68,6 +69,19 @@ video = streams.get("video", {})
 check((video.get("width"), video.get("height"), video.get("codec_name")) == (640, 480, "h264"),
       "the video is %sx%s %s" % (video.get("width"), video.get("height"), video.get("codec_name")))
 check("audio" in streams, "the video has no sound")
+check(video.get("color_space") == "bt709" and video.get("color_range") == "tv",
+      "the video's colours are tagged %s, %s, not bt709, tv" % (video.get("color_space"), video.get("color_range")))
+check(probe.get("format", {}).get("tags", {}).get("title") == "Morlavex", "the video has no title")
+# Beside it the same at half the size, its sound, captions and chapters copied.
+small = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_streams", "-show_chapters", "-of", "json",
+                                   os.path.join(out, name + "-240p.mp4")], capture_output=True, text=True).stdout or "{}")
+small_streams = {s.get("codec_type"): s for s in small.get("streams", [])}
+check((small_streams.get("video", {}).get("width"), small_streams.get("video", {}).get("height")) == (320, 240),
+      "the smaller video is not 320x240: %s" % small_streams.get("video"))
+check(set(small_streams) == set(streams), "the smaller video has %s, the video %s" % (sorted(small_streams), sorted(streams)))
+check(len(small.get("chapters", [])) == len(json.loads(subprocess.run(
+    ["ffprobe", "-v", "error", "-show_chapters", "-of", "json", os.path.join(out, name + ".mp4")],
+    capture_output=True, text=True).stdout or "{}").get("chapters", [])), "the smaller video's chapters differ")
 chapters = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_chapters", "-of", "json",
                                       os.path.join(out, name + ".mp4")], capture_output=True,
                                      text=True).stdout or "{}").get("chapters", [])

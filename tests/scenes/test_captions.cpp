@@ -58,6 +58,46 @@ TEST_F(Captions, ScheduleShowsEveryStripButFiveInsideTheFrame)
     EXPECT_EQ(shown, expected);
 }
 
+// The captions of a moment or of a recording: the started cues that run in the span, cut to it,
+// by their start. Cue 0 (strip 0, "MORLAVEX") runs 1000 .. 4000, cue 2 500 .. 2500; cue 1 has not
+// started.
+TEST_F(Captions, CaptionsDuringASpanAreTheStartedCuesCutToItByTheirStart)
+{
+    auto s = scenes::caption_schedule();
+    s[0].start_ms = 1000;
+    s[0].duration_ms = 3000;
+    s[2].start_ms = 500;
+    s[2].duration_ms = 2000;
+    const int32_t strip2 = s[2].caption;
+    struct Line {
+        int32_t strip, start, end;
+    };
+    struct Case {
+        int32_t from, until;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {0, 10000, {{strip2, 500, 2500}, {0, 1000, 4000}}},  // by start, not by schedule
+        {2000, 3000, {{0, 2000, 3000}, {strip2, 2000, 2500}}},  // cut to the span; equal starts in schedule order
+        {999, 1000, {{strip2, 999, 1000}}},                  // cue 0 not yet
+        {1000, 1001, {{0, 1000, 1001}, {strip2, 1000, 1001}}},
+        {2500, 2501, {{0, 2500, 2501}}},                     // cue 2's end is not part of it
+        {4000, 9000, {}},
+        {0, 500, {}},
+    };
+    for (const Case& c : cases) {
+        const scenes::CaptionLines got = scenes::captions_during(c.from, c.until);
+        ASSERT_EQ(got.count, static_cast<int32_t>(c.lines.size())) << c.from << " .. " << c.until;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const scenes::CaptionLine& g = got.lines[i];
+            EXPECT_EQ(g.strip, c.lines[i].strip) << c.from << " line " << i;
+            EXPECT_EQ(g.start_ms, c.lines[i].start) << c.from << " line " << i;
+            EXPECT_EQ(g.end_ms, c.lines[i].end) << c.from << " line " << i;
+        }
+    }
+    EXPECT_STREQ(scenes::captions_during(1000, 1001).lines[0].text, "MORLAVEX");
+}
+
 TEST_F(Captions, FourGroupsOfEightStackedLines)
 {
     // Cues 10 to 41: four groups, one per pattern from 1300, of eight lines 22 rows apart from row

@@ -1,8 +1,10 @@
 """morlavex-capture's files when a run is cut short, and its audio against its frames: a full disk
 (a small tmpfs mounted in a user namespace) and Ctrl-C leave frames.tsv, audio.wav and the PNG
-files consistent and no hidden temporary file; audio and video end within one frame of each other
-at any --fps."""
+files consistent and no hidden temporary file, and say why in words of their own or ffmpeg's
+cause; Ctrl-C with --no-frames speaks of frames computed, not written; audio and video end within
+one frame of each other at any --fps."""
 import os
+import re
 import shutil
 import signal
 import struct
@@ -70,7 +72,14 @@ script = ('mount -t tmpfs -o size=600k tmpfs "$1" || exit 77\n'
           'cp -a "$1/cap" "$3"\n'
           'rm -rf "$1/cap"\n'
           '"$2" --out "$1/big" --fps 25 --seconds 4 --scale 4 2> "$3.big.err"\n'
-          'echo $? > "$3.big.status"\n')
+          'echo $? > "$3.big.status"\n'
+          # Then a video that does not fit where it goes, the capture's own files elsewhere: ffmpeg's
+          # cause is said, not its closing "Conversion failed!".
+          'if command -v ffmpeg > /dev/null; then\n'
+          '  umount "$1" && mount -t tmpfs -o size=64k tmpfs "$1" || exit 77\n'
+          '  "$2" --out "$3.vidcap" --from 1:40 --seconds 4 --no-frames --video "$1/v.mkv" 2> "$3.video.err"\n'
+          '  echo $? > "$3.video.status"\n'
+          'fi\n')
 if shutil.which("unshare"):
     done = subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", mount, capture, copy],
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
@@ -95,6 +104,11 @@ else:
     check(len(lines) == 1 and lines[0].startswith("morlavex-capture: cannot write ") and
           lines[0].endswith(": No space left on device"),
           "full disk at --scale 4: not one line of ours: %r" % lines)
+    if os.path.exists(copy + ".video.status"):
+        status = int(open(copy + ".video.status").read())
+        message = open(copy + ".video.err").read()
+        check(status == 1 and "ffmpeg could not write %s/v.mkv: No space left on device (its log: " % mount in message,
+              "full disk for the video: status %d, %r" % (status, message[-300:]))
 
 # --- Ctrl-C --------------------------------------------------------------------------------------
 with_video = shutil.which("ffmpeg") is not None
@@ -125,6 +139,27 @@ check(not os.path.exists(video), "Ctrl-C: a video that looks complete was left")
 check(not hidden(work), "Ctrl-C: hidden files beside the video: %r" % hidden(work))
 rows = check_consistent(out, 50, "Ctrl-C")
 print("Ctrl-C: %d frames kept, status %r" % (len(rows), status))
+
+# --- Ctrl-C without frame files ------------------------------------------------------------------
+out = os.path.join(work, "interrupted-no-frames")
+process = subprocess.Popen([capture, "--out", out, "--no-frames", "--fps", "10"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+tsv = os.path.join(out, "frames.tsv")
+deadline = time.monotonic() + 60
+while time.monotonic() < deadline and process.poll() is None:
+    if os.path.exists(tsv) and os.path.getsize(tsv) > 10 * 12:
+        break
+    time.sleep(0.1)
+os.killpg(process.pid, signal.SIGINT)
+try:
+    status = process.wait(timeout=30)
+except subprocess.TimeoutExpired:
+    process.kill()
+    status = None
+message = process.stderr.read().decode().replace("\r", "\n").splitlines()[-1:]
+check(status == 130 and message and
+      re.match(r"^morlavex-capture: interrupted; .* holds frames\.tsv and audio\.wav of the \d+ frames? computed$",
+               message[0]) is not None, "Ctrl-C with --no-frames: status %r, %r" % (status, message))
 
 # --- audio against video -------------------------------------------------------------------------
 for fps in (1, 7, 30, 50, 1000):

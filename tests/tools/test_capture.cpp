@@ -174,15 +174,18 @@ TEST(CaptureVideo, CodecsFollowTheContainer)
         const char* muxer;
         const char* video;
         const char* audio;
+        const char* subtitles;
     };
-    for (Case c : {Case{"out.mkv", "matroska", "libx264", "flac"}, Case{"OUT.MP4", "mp4", "libx264", "aac"},
-                   Case{"a/b.mov", "mov", "libx264", "aac"}, Case{"clip.m4v", "mp4", "libx264", "aac"},
-                   Case{"x.webm", "webm", "libvpx-vp9", "libopus"}}) {
+    for (Case c : {Case{"out.mkv", "matroska", "libx264", "flac", "srt"}, Case{"OUT.MP4", "mp4", "libx264", "aac", "mov_text"},
+                   Case{"a/b.mov", "mov", "libx264", "aac", "mov_text"}, Case{"clip.m4v", "mp4", "libx264", "aac", "mov_text"},
+                   Case{"x.webm", "webm", "libvpx-vp9", "libopus", "webvtt"}}) {
         const capture::VideoFormat* f = capture::video_format(c.file);
         ASSERT_NE(f, nullptr) << c.file;
-        std::vector<std::string> mux = capture::ffmpeg_mux_args("ff", *f, "v.mkv", "a.wav", ".partial", "ch.txt");
+        std::vector<std::string> mux =
+            capture::ffmpeg_mux_args("ff", *f, {"v.mkv", "a.wav", "ch.txt", "c.vtt", "Morlavex"}, ".partial");
         EXPECT_EQ(after(mux, "-c:a"), c.audio) << c.file;
         EXPECT_EQ(after(mux, "-map_chapters"), "2") << c.file;  // the third input: the chapters
+        EXPECT_EQ(after(mux, "-c:s"), c.subtitles) << c.file;
         EXPECT_EQ(after(mux, "-f"), c.muxer) << c.file;  // the temporary name has no extension to go by
         EXPECT_EQ(mux.front(), "ff");
         EXPECT_EQ(mux.back(), ".partial");
@@ -191,6 +194,30 @@ TEST(CaptureVideo, CodecsFollowTheContainer)
     }
     EXPECT_EQ(capture::video_format("noextension"), nullptr);
     EXPECT_EQ(capture::video_format("x.avi"), nullptr);
+}
+
+// The inputs of the mux: the video, the sound, then the chapters and the captions where there are
+// any, each mapped by its number; the title as the file's metadata.
+TEST(CaptureVideo, MuxMapsChaptersCaptionsAndTitle)
+{
+    const capture::VideoFormat& mp4 = *capture::video_format("a.mp4");
+    std::vector<std::string> all = capture::ffmpeg_mux_args("ff", mp4, {"v", "a.wav", "ch.txt", "c.vtt", "Morlavex"}, "o");
+    EXPECT_EQ(after(all, "-map_metadata"), "2");
+    const auto map3 = std::find(all.begin(), all.end(), "3:s");
+    EXPECT_NE(map3, all.end());
+    EXPECT_EQ(*(map3 - 1), "-map");
+    EXPECT_EQ(after(all, "-metadata"), "title=Morlavex");
+    // The inputs before any output option (ffmpeg reads an option after an input as the next one's).
+    const auto last_input = std::find(all.rbegin(), all.rend(), "-i").base();
+    EXPECT_EQ(std::find(all.begin(), last_input, "-map_metadata"), last_input);
+    EXPECT_EQ(std::find(all.begin(), last_input, "-map"), last_input);
+    std::vector<std::string> captions_only = capture::ffmpeg_mux_args("ff", mp4, {"v", "a.wav", {}, "c.vtt", {}}, "o");
+    EXPECT_NE(std::find(captions_only.begin(), captions_only.end(), "2:s"), captions_only.end());
+    EXPECT_EQ(after(captions_only, "-map_chapters"), "");
+    EXPECT_EQ(std::find(captions_only.begin(), captions_only.end(), "title=Morlavex"), captions_only.end());
+    std::vector<std::string> plain = capture::ffmpeg_mux_args("ff", mp4, {"v", "a.wav", {}, {}, {}}, "o");
+    EXPECT_EQ(after(plain, "-c:s"), "");
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "-i"), 2);
 }
 
 TEST(CaptureVideo, EncoderReadsRawFramesOfTheGivenSizeFromStdin)
@@ -203,6 +230,10 @@ TEST(CaptureVideo, EncoderReadsRawFramesOfTheGivenSizeFromStdin)
     EXPECT_EQ(after(args, "-crf"), "18");  // the default
     EXPECT_EQ(after(args, "-preset"), "veryfast");
     EXPECT_EQ(args.back(), "tmp;rm x.mkv");
+    // BT.709 in limited range, and the stream tagged so.
+    EXPECT_NE(after(args, "-vf").find("out_color_matrix=bt709"), std::string::npos);
+    for (const char* tag : {"-colorspace", "-color_primaries", "-color_trc"}) EXPECT_EQ(after(args, tag), "bt709") << tag;
+    EXPECT_EQ(after(args, "-color_range"), "tv");
     args = capture::ffmpeg_encode_args("ff", mkv, 320, 240, 50, 28, "slow", "v");
     EXPECT_EQ(after(args, "-crf"), "28");
     EXPECT_EQ(after(args, "-preset"), "slow");
@@ -282,7 +313,37 @@ TEST(CaptureProcess, PipedProgramGetsEveryByteAndReportsItsStatus)
     ASSERT_TRUE(program.write(data.data(), data.size()));
     EXPECT_EQ(program.finish(), 5);
     EXPECT_EQ(read_file(out), data);
-    EXPECT_EQ(capture::last_log_line((dir / "log").string()), "complaint");
+    EXPECT_EQ(capture::failure_cause((dir / "log").string()), "complaint");
+}
+
+// The cause of a failure as ffmpeg's log gives it: a system error's words wherever they stand
+// last, else the last line that says something other than "Conversion failed!".
+TEST(CaptureProcess, FailureCauseFromTheLog)
+{
+    const fs::path dir = fresh_dir("failure-cause");
+    struct Case {
+        const char* log;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"av_interleaved_write_frame(): No space left on device\nError writing trailer of x.part: No space left on "
+         "device\nframe=  433 fps=0.0 q=-1.0 Lsize=     140kB\nConversion failed!\n",
+         "No space left on device"},
+        {"[out#0] Could not open file: Permission denied\nConversion failed!\n", "Permission denied"},
+        {"Unknown encoder 'libx265'\n  \n", "Unknown encoder 'libx265'"},
+        {"first\r\n  last words  \r\n\n", "last words"},
+        {"Conversion failed!\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "log").string();
+        std::ofstream(path, std::ios::trunc) << c.log;
+        EXPECT_EQ(capture::failure_cause(path), c.cause) << c.log;
+        const std::string cause = c.cause;
+        EXPECT_EQ(capture::system_error_in_log(path), cause.ends_with("denied") || cause.ends_with("device") ? cause : "")
+            << c.log;
+    }
+    EXPECT_EQ(capture::failure_cause((dir / "missing").string()), "");
 }
 
 TEST(CaptureProcess, ChildrenGetSigpipeBackWhenWeIgnoreIt)
@@ -290,9 +351,10 @@ TEST(CaptureProcess, ChildrenGetSigpipeBackWhenWeIgnoreIt)
     fs::path dir = fresh_dir("sigpipe");
     fs::path out = dir / "mask";
     auto old = std::signal(SIGPIPE, SIG_IGN);
-    // The child's own status line of ignored signals, written as hexadecimal.
+    // The child's own status line of ignored signals, written as hexadecimal (by sed: GNU awk
+    // ignores SIGPIPE itself).
     int status = capture::run_program(
-        {"/bin/sh", "-c", "exec awk '/^SigIgn:/ { print $2 }' /proc/self/status > \"$0\"", out.string()});
+        {"/bin/sh", "-c", "exec sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status > \"$0\"", out.string()});
     std::signal(SIGPIPE, old);
     ASSERT_EQ(status, 0);
     std::vector<uint8_t> text = read_file(out);
@@ -347,6 +409,8 @@ TEST(CaptureTool, CommandLineCases)
     fs::create_directories(dir + "/earlier");
     for (const char* name : {"frame_00000.png", "frame_00001.png", "frame_00002.png"})
         tooltest::write_file(dir + "/earlier/" + name, {0});
+    fs::create_directories(dir + "/single");
+    tooltest::write_file(dir + "/single/frame_00007.png", {0});
     std::vector<tooltest::Case> cases = {
         {{"--help"}, 0, "Usage: morlavex-capture --out DIR"},
         {{"-h"}, 0, "--preset NAME"},
@@ -360,11 +424,15 @@ TEST(CaptureTool, CommandLineCases)
         {{"--out", dir, "--bogus"}, 2, "unknown option --bogus"},
         {{"--out", dir, "stray"}, 2, "unexpected argument stray"},
         {{"--out", dir, "--video", "x.avi"}, 2, "--video x.avi: must end in .mkv, .mp4, .m4v, .mov or .webm"},
-        {{"--out", dir, "--video", "x.mp4", "--crf", "52"}, 2, "--crf 52: must be a whole number from 0 to 51 for .mp4"},
+        {{"--out", dir, "--video", "x.mp4", "--crf", "52"}, 2, "--crf 52: must be a whole number from 0 to 51 for H.264 (.mp4)"},
+        {{"--out", dir, "--crf", "70", "--video", "x.mkv"}, 2, "--crf 70: must be a whole number from 0 to 51 for H.264 (.mkv)"},
+        {{"--out", dir, "--video", "x.webm", "--crf", "64"}, 2, "--crf 64: must be a whole number from 0 to 63 for VP9 (.webm)"},
+        {{"--out", dir, "--video", "x.webm", "--crf", "x"}, 2, "--crf x: must be a whole number from 0 to 63 for VP9"},
         {{"--out", dir, "--crf", "20"}, 2, "--crf 20: only with --video"},
         {{"--out", dir, "--preset", "quick"}, 2, "--preset quick: must be one of ultrafast"},
         {{"--out", dir + "/plain/sub"}, 1, "cannot create " + dir + "/plain/sub: "},
         {{"--out", dir + "/earlier", "--seconds", "1"}, 1, "already holds 3 frames of an earlier capture"},
+        {{"--out", dir + "/single", "--seconds", "1"}, 1, "already holds 1 frame of an earlier capture"},
         {{"--out", dir + "/late", "--from", "2:50", "--to", "100", "--no-frames"}, 1,
          "no frame reached 2:50.000 before the end"},
         {{"--out", dir + "/a/b/c", "--seconds", "1", "--no-frames"}, 0, ""},
@@ -377,13 +445,45 @@ TEST(CaptureTool, CommandLineCases)
                          "cannot write " + dir + "/missing/v.mkv: No such file or directory"});
     tooltest::check_cases(tool, cases);
     EXPECT_TRUE(fs::exists(dir + "/a/b/c/frames.tsv"));
-    // --force replaced the earlier frames: the six of one second at 5 fps, frame_00000 to 00005.
+    // --force replaced the earlier frames: the five of one second at 5 fps, frame_00000 to 00004.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir + "/earlier")) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"audio.wav", "frame_00000.png", "frame_00001.png", "frame_00002.png",
-                                               "frame_00003.png", "frame_00004.png", "frame_00005.png", "frames.tsv"}));
+                                               "frame_00003.png", "frame_00004.png", "frames.tsv"}));
     EXPECT_GT(read_file(dir + "/earlier/frame_00001.png").size(), 1000u);
+}
+
+// --seconds S writes S x fps frames (the frames that start within S seconds of the first), from
+// the start or from --from; the summary counts them, "1 frame" for one.
+TEST(CaptureTool, SecondsWriteSTimesFpsFrames)
+{
+    const std::string tool = tooltest::tool_path("morlavex-capture");
+    const std::string dir = tooltest::fresh_dir("capture-seconds");
+    struct Case {
+        const char* fps;
+        const char* seconds;
+        const char* from;  // empty: the start
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"50", "1", "", 50},   {"5", "1", "", 5},        {"7", "2", "", 14},      {"1000", "0.5", "", 500},
+        {"30", "0.1", "", 3},  {"50", "0.02", "", 1},    {"50", "1", "2:50", 50}, {"25", "0.5", "1800", 13},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string out = dir + "/" + std::to_string(n++);
+        std::vector<std::string> args{"--out", out, "--no-frames", "--fps", c.fps, "--seconds", c.seconds};
+        if (*c.from) args.insert(args.end(), {"--from", c.from});
+        const tooltest::Result r = tooltest::run(tool, args);
+        ASSERT_EQ(r.status, 0) << c.fps << " fps, " << c.seconds << " s: " << r.err;
+        std::ifstream tsv(out + "/frames.tsv");
+        size_t lines = 0;
+        for (std::string line; std::getline(tsv, line);) ++lines;
+        EXPECT_EQ(lines, c.frames) << c.fps << " fps, " << c.seconds << " s from " << c.from;
+        const std::string said = "morlavex-capture: " + std::to_string(c.frames) + (c.frames == 1 ? " frame (" : " frames (");
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    }
 }
 
 // The end of the lookup-map scene (positions 640 to 700: its blackouts and white flash), recorded
@@ -455,7 +555,7 @@ TEST(CaptureSeek, FromASnapshotAsFromTheStart)
                                                         dir + "/flashes.tsv"});
     ASSERT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.err.find("started from the snapshot"), std::string::npos) << whole.err;
-    for (const char* file : {"frames.tsv", "audio.wav", "frame_08500.png", "frame_08525.png", "frame_08550.png"})
+    for (const char* file : {"frames.tsv", "audio.wav", "frame_08500.png", "frame_08525.png", "frame_08549.png"})
         EXPECT_EQ(tooltest::read_file(dir + "/seek/" + file), tooltest::read_file(dir + "/whole/" + file)) << file;
     EXPECT_EQ(tooltest::read_file(dir + "/seek.vtt"), tooltest::read_file(dir + "/whole.vtt"));
 }

@@ -287,6 +287,10 @@ TEST(Modplay, CommandLineCases)
             {{mod, "--tick-rate", "0"}, 2, "--tick-rate 0: must be a whole number from 1 to 1000"},
             {{mod, "--loops", "0"}, 2, "--loops 0: must be a whole number from 1 to 1000"},
             {{mod, "--start", "2"}, 2, "--start 2: the song has 2 orders (0 to 1)"},
+            // A pass is 75 rows of 6 ticks of 816 samples: 8.33 s.
+            {{mod, "-o", dir + "/late.wav", "--start", "9:00"}, 2, "--start 9:00: past the song's end (it ends at 0:08.3)"},
+            {{mod, "-o", dir + "/late.wav", "--start", "8.4"}, 2, "--start 8.4: past the song's end"},
+            {{mod, "--start", "17s", "--loops", "2"}, 2, "--start 17s: past the song's end (it ends at 0:16.7, after 2 passes)"},
             {{mod, "--gain", "20"}, 2, "--gain 20: must be a number from -36 to 11.9"},
             {{mod, "--gain", "-3", "--normalize"}, 2, "--gain and --normalize cannot be used together"},
             {{mod, "-o", "-", "--trace"}, 2, "--trace and -o - would both write to standard output"},
@@ -301,8 +305,9 @@ TEST(Modplay, CommandLineCases)
             {{mod, "-o", dir + "/no/such/dir/out.wav"}, 1, "cannot write " + dir + "/no/such/dir/out.wav: No such file or directory"},
             {{mod, "-o", out, "--seconds=1"}, 0, ""},
         });
-    // Of the failed writes, nothing is left.
+    // Of the failed writes and the refused start, nothing is left.
     EXPECT_FALSE(std::filesystem::exists(dir + "/no"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/late.wav"));
     for (const auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }

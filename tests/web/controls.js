@@ -4,7 +4,8 @@
 // arrived the overlay shows its progress and keys do nothing, and a failed download offers a
 // retry; the photosensitivity notice stands before the start, the reduced mode is preselected
 // where the browser asks for reduced motion, and the choice is remembered; a link the page did
-// not make does not stop it, nor a server that compresses the download.
+// not make does not stop it, nor a server that compresses the download; a gamepad's buttons act
+// like keys.
 // Usage: node controls.js SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
 'use strict';
 const path = require('path');
@@ -76,6 +77,36 @@ async function linksAndSeeks(browser, url) {
   check(refused === 'TypeError', `seek(NaN) is refused (${refused})`);
   await page.evaluate(() => window.morlavex.seek(170));
   await page.keyboard.press('Space');
+
+  // A gamepad whose presses the test makes (the standard mapping): each button acts once as it
+  // goes down, however long it is held.
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.__pad = { index: 0, id: 'test pad', mapping: 'standard', connected: true, buttons };
+    navigator.getGamepads = () => [window.__pad];
+  });
+  const padPress = (button) => page.evaluate(async (b) => {
+    const before = window.morlavex.stats();
+    window.__pad.buttons[b].pressed = true;
+    await new Promise((r) => setTimeout(r, 200));
+    window.__pad.buttons[b].pressed = false;
+    await new Promise((r) => setTimeout(r, 200));
+    return [before, window.morlavex.stats()];
+  }, button);
+  const padCases = [
+    [9, 'Start pauses', (a, b) => !a.paused && b.paused],
+    [0, 'A resumes', (a, b) => a.paused && !b.paused],
+    [13, 'D-pad Down turns the volume down by 10', (a, b) => b.volume === a.volume - 10],
+    [12, 'D-pad Up turns it up by 10', (a, b) => b.volume === a.volume + 10],
+    [4, 'LB steps 5 seconds back', (a, b) => b.demo_ms < a.demo_ms - 3000],
+    [5, 'RB steps 5 seconds forward', (a, b) => b.demo_ms > a.demo_ms + 3000],
+    [2, 'X does nothing', (a, b) => !b.paused && b.volume === a.volume],
+  ];
+  for (const [button, what, ok] of padCases) {
+    const [a, b] = await padPress(button);
+    check(ok(a, b), `gamepad button ${button}: ${what} (paused ${a.paused} -> ${b.paused}, volume ${a.volume} -> ${b.volume}, ${a.demo_ms} -> ${b.demo_ms} ms)`);
+  }
+  await page.evaluate(() => { navigator.getGamepads = () => []; });
 
   // Ten seeks over the whole demo while it plays: none blocks the main thread 100 ms or more.
   // (First a task of 150 ms on purpose: the browser does report long tasks here.)

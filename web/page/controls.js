@@ -37,7 +37,8 @@ Page.controls = (() => {
 
     showOverlay(which) {
       startButton.hidden = which !== 'start';
-      $('choices').hidden = which !== 'start';
+      // The reduce-flashing choice stands before every start, the first and each one again.
+      $('choices').hidden = which !== 'start' && which !== 'again';
       againButton.hidden = which !== 'again';
       overlay.hidden = false;
       bar.hidden = true;
@@ -142,6 +143,7 @@ Page.controls = (() => {
         const action = call('web_key', 'string', ['string', 'number'], [event.key, event.shiftKey ? 1 : 0]);
         if (action === 'none') return;
         event.preventDefault();
+        if (action === 'reduce_flashing') live.modeSwitched();
         controls.wake();
       });
       $('play').addEventListener('click', () => press(' '));

@@ -66,6 +66,15 @@ Page.live = (() => {
       setTimeout(live.idlePass, 0);
     },
 
+    // The mode's key was pressed: it switches at the next frame. Said, and remembered as the
+    // choice from now on, as the window remembers it.
+    modeSwitched() {
+      const reduced = Module._web_live_reduced() !== 1;
+      reducedBox.checked = reduced;
+      try { localStorage.setItem(storedChoice, reduced ? '1' : '0'); } catch (e) { /* private mode */ }
+      Page.controls.toast(reduced ? 'reduced flashing' : 'flashing as made');
+    },
+
     stats,
     stop() { live.running = false; },
   };
@@ -76,6 +85,7 @@ Page.live = (() => {
     Page.sound.silence();
     Page.captions.show('');
     for (const s of seeks.splice(0)) s.reject(new Error('the demo ended'));
+    reducedBox.checked = Module._web_live_reduced() === 1;  // the mode as it was at the end
     Page.controls.showOverlay('again');
     Page.controls.againButton.focus();
     live.idlePass();
@@ -87,6 +97,7 @@ Page.live = (() => {
     if (!live.running) return;
     if (lastFrameAt) refresh += (Math.min(50, Math.max(4, t - lastFrameAt)) - refresh) / 8;
     lastFrameAt = t;
+    Page.gamepad.poll();
     soundCheck(t);
     const scrubTo = Page.controls.takeScrub();
     if (scrubTo >= 0) Module._web_seek_frame(scrubTo);
