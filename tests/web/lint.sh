@@ -15,7 +15,8 @@ done
 # Debian's eslint finds its own modules through NODE_PATH when the node is not Debian's.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 if command -v eslint >/dev/null; then
-    eslint --no-eslintrc -c web/page/.eslintrc.json web/page/*.js || status=1
+    # (from the folder itself: this eslint takes only paths below the working directory)
+    (cd "$root/web/page" && eslint --no-eslintrc -c .eslintrc.json ./*.js) || status=1
 else
     echo "eslint is missing (scripts/packages-test.txt): only parsed"
     status=1

@@ -132,12 +132,12 @@ const measure = async (browser, url) => {
 
   // Each block's place in the sound, first guessed from the picture logged nearest to it.
   const contextRate = await page.evaluate(() => window.__context.sampleRate);
-  const nearSample = (frame) => {
-    let best = log[0];
-    for (const l of log) if (Math.abs(l.contextTime * contextRate - frame) < Math.abs(best.contextTime * contextRate - frame)) best = l;
+  const nearIn = (entries) => (frame) => {
+    let best = entries[0];
+    for (const l of entries) if (Math.abs(l.contextTime * contextRate - frame) < Math.abs(best.contextTime * contextRate - frame)) best = l;
     return Math.round(best.sample + (frame - best.contextTime * contextRate));
   };
-  const matched = matchBlocks(blocks, reference, nearSample);
+  const matched = matchBlocks(blocks, reference, nearIn(log));
   const known = matched.filter((m) => m.sample !== null);
   check(known.length > blocks.length * 0.6, `${known.length} of ${blocks.length} recorded blocks found in audio.wav`);
 
@@ -163,7 +163,10 @@ const measure = async (browser, url) => {
   check(Math.abs(p5) <= 25 && Math.abs(p95) <= 25, `the 5th and 95th percentiles are within 25 ms (${p5.toFixed(1)}, ${p95.toFixed(1)} ms)`);
 
   // The stall: 400 ms with the main thread blocked, in the middle of 3 s recorded.
-  await page.evaluate(() => { window.__blocks = []; });
+  // (Fetching the blocks above holds the page's main thread up, for seconds on a busy machine:
+  // longer than the sound queued ahead, so the sound may resume at another offset. The blocks
+  // around the stall are placed by the pictures logged around it.)
+  await page.evaluate(() => { window.__blocks = []; window.__log = []; });
   await sleep(1200);
   const stalled = await page.evaluate(() => {
     const t = performance.now();
@@ -172,7 +175,8 @@ const measure = async (browser, url) => {
   });
   await sleep(1500);
   const around = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
-  const stallMatched = matchBlocks(around, reference, nearSample);
+  const aroundLog = await page.evaluate(() => window.__log.splice(0));
+  const stallMatched = matchBlocks(around, reference, nearIn(aroundLog.length ? aroundLog : log));
   // Unbroken: every block that is sound lies at the same offset of audio.wav from its frame,
   // and no block in the run is silence where audio.wav has sound.
   const offsets = new Set(stallMatched.filter((m) => m.sample !== null).map((m) => m.sample - m.frame));

@@ -135,26 +135,28 @@ Page.sound = (() => {
     heardAt(t) {
       if (this.silent) return this.held ? this.wallSample : this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
       const frame = Page.clock.frameAt(this.context, t);
-      if (frame === null) {
-        // No clock of the context can be trusted now: the page's, on from the sample heard last.
-        if (!this.onPageClock) {
-          this.onPageClock = true;
-          this.wallSample = this.last;
-          this.wallAt = t;
-        }
-        this.last = this.held ? this.last : this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
-        return this.last;
-      }
-      this.onPageClock = false;
       let found = null;
-      for (let i = this.marks.length - 1; i >= 0; --i) {
-        if (this.marks[i].frame <= frame) { found = this.marks[i]; break; }
+      if (frame !== null) {
+        for (let i = this.marks.length - 1; i >= 0; --i) {
+          if (this.marks[i].frame <= frame) { found = this.marks[i]; break; }
+        }
       }
       if (found && found.sample >= 0) {
         const scale = found.scale || 1;
         const into = (frame - found.frame) / scale;
         const end = found.filled < 128 || found.scale ? found.filled : Infinity;
         this.last = found.sample + Math.min(into, end);
+        this.onPageClock = false;
+      } else if (frame === null || found && !this.held) {
+        // No clock of the context can be trusted now, or the sound ran dry (the main thread was
+        // held up longer than the sound queued ahead): the page's clock, on from the sample heard
+        // last, so that the engine renders on and the sound comes back.
+        if (!this.onPageClock) {
+          this.onPageClock = true;
+          this.wallSample = this.last;
+          this.wallAt = t;
+        }
+        if (!this.held) this.last = this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
       }
       return this.last;
     },
