@@ -314,14 +314,29 @@ private:
     std::vector<std::string> problems_;
 };
 
-using Wide = __int128;  // products of two 16.16 differences need more than 64 bits
-
-Wide cross(const shapes::ShapePoint& o, const shapes::ShapePoint& a, const shapes::ShapePoint& b)
+// The sign of (a - o) x (b - o), exactly. The differences of two 16.16 coordinates take up to 33
+// bits, so their products need up to 66: each difference is split as hi x 2^17 + lo (lo in
+// [0, 2^17)), and the sum of the partial products is carried into a high part (a multiple of
+// 2^34) and a low part in [0, 2^34), whose signs then decide. Every partial sum fits in 64 bits on
+// every target, 32-bit ones included.
+int cross_sign(const shapes::ShapePoint& o, const shapes::ShapePoint& a, const shapes::ShapePoint& b)
 {
-    return Wide{int64_t{a.x} - o.x} * (int64_t{b.y} - o.y) - Wide{int64_t{a.y} - o.y} * (int64_t{b.x} - o.x);
+    struct Split {
+        int64_t hi, lo;
+    };
+    const auto split = [](int64_t v) { return Split{v >> 17, v & ((int64_t{1} << 17) - 1)}; };
+    const Split ax = split(int64_t{a.x} - o.x), ay = split(int64_t{a.y} - o.y);
+    const Split bx = split(int64_t{b.x} - o.x), by = split(int64_t{b.y} - o.y);
+    // ax * by - ay * bx = high x 2^34 + middle x 2^17 + low
+    int64_t high = ax.hi * by.hi - ay.hi * bx.hi;
+    const int64_t middle = ax.hi * by.lo + ax.lo * by.hi - ay.hi * bx.lo - ay.lo * bx.hi;
+    const int64_t low = ax.lo * by.lo - ay.lo * bx.lo;
+    const int64_t rest = middle * (int64_t{1} << 17) + low;  // below 2^53 in magnitude
+    high += rest >> 34;                                          // floor division: what stays is >= 0
+    const int64_t remainder = rest & ((int64_t{1} << 34) - 1);
+    if (high != 0) return high > 0 ? 1 : -1;
+    return remainder > 0 ? 1 : 0;
 }
-
-int sign(Wide v) { return (v > 0) - (v < 0); }
 
 // p lies within the box of a and b (for a point known to be on their line).
 bool within(const shapes::ShapePoint& a, const shapes::ShapePoint& b, const shapes::ShapePoint& p)
@@ -334,8 +349,8 @@ bool within(const shapes::ShapePoint& a, const shapes::ShapePoint& b, const shap
 bool sides_meet(const shapes::ShapePoint& a, const shapes::ShapePoint& b, const shapes::ShapePoint& c,
                 const shapes::ShapePoint& d)
 {
-    const int d1 = sign(cross(c, d, a)), d2 = sign(cross(c, d, b));
-    const int d3 = sign(cross(a, b, c)), d4 = sign(cross(a, b, d));
+    const int d1 = cross_sign(c, d, a), d2 = cross_sign(c, d, b);
+    const int d3 = cross_sign(a, b, c), d4 = cross_sign(a, b, d);
     if (d1 * d2 < 0 && d3 * d4 < 0) return true;
     return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) || (d3 == 0 && within(a, b, c)) ||
            (d4 == 0 && within(a, b, d));
@@ -348,7 +363,7 @@ std::string DrawingCheck::why_unfilled(std::vector<shapes::ShapePoint> outline)
     const std::size_t n = outline.size();
     if (n < 3) return "a filled polygon needs three corners, it has " + std::to_string(n);
     bool flat = true;
-    for (std::size_t i = 2; i < n && flat; ++i) flat = cross(outline[0], outline[1], outline[i]) == 0;
+    for (std::size_t i = 2; i < n && flat; ++i) flat = cross_sign(outline[0], outline[1], outline[i]) == 0;
     if (flat) return "its corners lie on one line";
     // Sides i and j that are not neighbours and meet: the outline crosses or touches itself.
     for (std::size_t i = 0; i < n && crossing_tests_ > 0; ++i) {
