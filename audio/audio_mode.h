@@ -1,8 +1,8 @@
 // Audio mode selection, the start of the music and the clocks that drive the replayer.
 //
-// The demo: sound_select_mode() (desktop/sdl_audio.h: reads the mode word from standard input and
-// installs a driver), replayer::music_load(...), music_start(54). SDL then calls audio_callback on
-// its audio thread.
+// The window: desktop::select_mode(2) (desktop/sdl_audio.h: opens the SDL device and installs its
+// driver), replayer::music_load(...), music_start(54). SDL then calls audio_callback on its audio
+// thread.
 //
 // Offline rendering (tools and tests), with no audio device and no SDL at all:
 //     audio::audio_reset();                    // every audio and replayer state record to start
@@ -21,7 +21,7 @@ namespace audio {
 
 // Mode 1 or 2 with the SDL driver's operations but no device (output reaches only the buffers
 // passed to audio_callback); mode 0 installs the null driver. Prepares the driver as
-// sound_select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
+// desktop::select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
 int32_t select_mode_offline(int32_t mode);
 
 // Sets the tick rate only, for callers that drive audio_callback themselves. Rates below 1 become

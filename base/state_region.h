@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace base {
 
@@ -16,9 +17,13 @@ struct StateRegion {
     std::span<const uint32_t> pointers = {};
 };
 
+// A record is registered whole, and only a record that is nothing but its bytes can be: no owner
+// (a vector, a string, a unique_ptr) whose copy would share or leak what it owns. A field that
+// breaks this stops the build here instead of leaving the snapshots quietly incomplete.
 template <class T>
 std::span<std::byte> bytes_of(T& record)
 {
+    static_assert(std::is_trivially_copyable_v<T>, "a state region must be copyable as bytes");
     return {reinterpret_cast<std::byte*>(&record), sizeof record};
 }
 

@@ -139,7 +139,7 @@ template <typename Draw>
 void scene_loop(benchmark::State& state, int32_t e0, Draw draw)
 {
     core::engine_prepare();
-    core::timeline_reset();
+    core::engine_reset();
     int32_t e = e0;
     for (auto _ : state) {
         draw(e);

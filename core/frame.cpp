@@ -23,15 +23,12 @@ std::span<uint8_t> frame_compute(int32_t music_position, int32_t elapsed_ms)
     return presented;
 }
 
-void frame_reset()
+base::StateRegion buffers_state_region() { return {"frame buffers", base::bytes_of(buffers)}; }
+
+void buffers_reset()
 {
     buffers.work.fill(0);
     buffers.scratch.fill(0);
-    palette_schedule_reset();
-    scenes::caption_schedule_reset();
-    timeline_reset();
-    render3d::render3d_reset();
-    video_reset();
 }
 
 void frame_settle()

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/frame.h"
+#include "base/state_region.h"
 
 namespace core {
 
@@ -24,9 +25,9 @@ inline std::span<uint8_t> scratch_buffer() { return {buffers.scratch.data(), bas
 // Returns the presented buffer (its first 64000 bytes are the frame).
 std::span<uint8_t> frame_compute(int32_t music_position, int32_t elapsed_ms);
 
-// Puts every frame-pipeline subsystem back to its start-up state: schedules copied
-// afresh, latches -1, buffers and palette cleared.
-void frame_reset();
+// The two buffers as one record of the run state, and back to zero.
+base::StateRegion buffers_state_region();
+void buffers_reset();
 
 // Between two frames: puts away what the frame just drawn left that no later frame reads before
 // writing it, the two buffers (every scene window draws the whole frame, and what it keeps in the

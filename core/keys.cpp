@@ -78,12 +78,12 @@ constexpr ButtonBinding buttons[] = {
     {PadLayout::standard, 1, "B", Action::display},
     {PadLayout::standard, 8, "Select", Action::display},
     {PadLayout::standard, 16, "Guide", Action::quit},
-    {PadLayout::handheld, 11, "handheld 11", Action::clock_up},
-    {PadLayout::handheld, 10, "handheld 10", Action::clock_down},
-    {PadLayout::handheld, 16, "handheld 16", Action::volume_up},
-    {PadLayout::handheld, 17, "handheld 17", Action::volume_down},
-    {PadLayout::handheld, 13, "handheld 13", Action::quit},
-    {PadLayout::handheld, 15, "handheld 15", Action::quit},
+    {PadLayout::handheld, 11, "11", Action::clock_up},
+    {PadLayout::handheld, 10, "10", Action::clock_down},
+    {PadLayout::handheld, 16, "16", Action::volume_up},
+    {PadLayout::handheld, 17, "17", Action::volume_down},
+    {PadLayout::handheld, 13, "13", Action::quit},
+    {PadLayout::handheld, 15, "15", Action::quit},
 };
 
 struct ActionHelp {
@@ -236,8 +236,8 @@ std::string keys_help_text(KeyHost host)
         if (const Action p = partner(h.action); p != Action::none) keys += " / " + keys_of(p);
         add_help_line(text, keys, h.what);
     }
-    text += "Gamepad (the window: SDL's joystick; the page: the standard mapping; the handheld's own\n"
-            "buttons by their numbers):\n";
+    text += "Gamepad (the window: SDL's joystick; the page: the standard mapping; a number is the\n"
+            "handheld's own button):\n";
     for (const ActionHelp& h : help) {
         if (host == KeyHost::page && !h.in_page) continue;
         std::string names = buttons_of(h.action);

@@ -62,7 +62,7 @@ constexpr int32_t hat_left = 1008;
 struct ButtonBinding {
     PadLayout layout;
     int32_t button;
-    const char* name;  // as the help names it: "A", "D-pad Left", "button 13"
+    const char* name;  // as the help names it: "A", "D-pad Left", "13" (the handheld's)
     Action action;
 };
 

@@ -5,25 +5,10 @@
 #include <vector>
 
 #include "assets/catalog.h"
-#include "audio/audio_mode.h"
-#include "audio/mixer.h"
 #include "base/bytes.h"
-#include "base/random.h"
-#include "core/flash_guard.h"
-#include "core/frame.h"
 #include "core/palette_schedule.h"
-#include "core/video.h"
-#include "render3d/matrix.h"
-#include "render3d/mesh.h"
+#include "core/subsystems.h"
 #include "replayer/replayer.h"
-#include "scenes/captions.h"
-#include "scenes/film_loop.h"
-#include "scenes/latches.h"
-#include "scenes/lookup_scene.h"
-#include "scenes/panorama.h"
-#include "scenes/two_layer_scene.h"
-#include "shapes/raster.h"
-#include "shapes/shape_anim.h"
 
 namespace core {
 
@@ -58,27 +43,8 @@ uint64_t fnv1a(uint64_t h, const void* data, size_t n)
 RunStateTables make_tables()
 {
     RunStateTables t;
-    t.regions = {
-        base::random_state_region(),
-        {"frame buffers", base::bytes_of(buffers)},
-        palette_state_region(),
-        palette_schedule_state_region(),
-        render3d::matrix_state_region(),
-        render3d::render_state_region(),
-        shapes::raster_state_region(),
-        shapes::shape_transform_region(),
-        replayer::replayer_state_region(),
-        audio::mixer_state_region(),
-        audio::clock_state_region(),
-        scenes::latches_state_region(),
-        scenes::blackout_state_region(),
-        scenes::two_layer_state_region(),
-        scenes::panorama_state_region(),
-        scenes::film_loop_state_region(),
-    };
-    for (const base::StateRegion& r : scenes::caption_state_regions()) t.regions.push_back(r);
-    // Not the engine's, but carried with it: what the reduced-flash mode has shown.
-    t.regions.push_back(flash_guard_state_region());
+    for (const Subsystem& s : subsystems())
+        for (const base::StateRegion& r : s.regions()) t.regions.push_back(r);
 
     for (const base::StateRegion& r : t.regions) {
         t.anchors.push_back({r.bytes.data(), r.bytes.size()});
@@ -176,6 +142,34 @@ void run_state_load(std::span<const std::byte> in)
     }
 }
 
+namespace {
+
+// Whether a word of a region that no pointer field declares holds an address in the engine's own
+// data: a pointer left out of its record's pointer list, which would travel as a raw address and
+// mean nothing in another process. Only where addresses are 64 bits wide: there no count, sample
+// or pixel run comes near one, while on a 32-bit machine small numbers and addresses overlap.
+bool holds_stray_pointer(const base::StateRegion& r, std::span<const std::byte> bytes, uint32_t& offset)
+{
+    if constexpr (sizeof(void*) < 8) return false;
+    const std::vector<Anchor>& anchors = tables().anchors;
+    for (uint32_t at = 0; at + sizeof(void*) <= bytes.size(); at += sizeof(void*)) {
+        bool declared = false;
+        for (uint32_t p : r.pointers) declared |= p == at;
+        if (declared) continue;
+        const std::byte* p;
+        std::memcpy(&p, bytes.data() + at, sizeof p);
+        for (const Anchor& a : anchors) {
+            if (p >= a.begin && p <= a.begin + a.size) {
+                offset = at;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool run_state_export(std::span<std::byte> out, std::string& error)
 {
     run_state_save(out);
@@ -194,19 +188,34 @@ bool run_state_export(std::span<std::byte> out, std::string& error)
             }
             put_code(field, code);
         }
+        uint32_t stray;
+        if (holds_stray_pointer(r, out.subspan(at, r.bytes.size()), stray)) {
+            error = std::string(r.name) + " holds a pointer at byte " + std::to_string(stray) +
+                    " that its region does not declare";
+            return false;
+        }
         at += r.bytes.size();
     }
     return true;
 }
 
-bool run_state_import(std::span<const std::byte> in)
+bool run_state_import(std::span<const std::byte> in, std::string& error)
 {
     // Every pointer is checked before anything is written, so that a bad state changes nothing.
+    if (in.size() < tables().size) {
+        error = "the state holds " + std::to_string(in.size()) + " bytes, " + std::to_string(tables().size) +
+                " expected";
+        return false;
+    }
     size_t at = 0;
     for (const base::StateRegion& r : tables().regions) {
         for (uint32_t offset : r.pointers) {
             const std::byte* p;
-            if (!decode(get_code(in.data() + at + offset), p)) return false;
+            if (!decode(get_code(in.data() + at + offset), p)) {
+                error = std::string("the pointer of ") + r.name + " at byte " + std::to_string(offset) +
+                        " names no place in the engine's data";
+                return false;
+            }
         }
         at += r.bytes.size();
     }

@@ -14,7 +14,7 @@
 
 namespace core {
 
-// Every region, in a fixed order.
+// Every region of every subsystem (core/subsystems.h), in the table's order.
 std::span<const base::StateRegion> run_state_regions();
 
 // The bytes of all regions together.
@@ -30,8 +30,11 @@ void run_state_load(std::span<const std::byte> in);
 
 // The same in a form that can leave the process: every pointer field is written as the place it
 // points to (which record, asset or table, and how far into it) and read back as that place's
-// address here. Export fails, naming the field, when a pointer points nowhere it knows.
+// address here. Export fails, naming the region and the byte, when a declared pointer points
+// nowhere it knows or (where addresses are 64 bits) an undeclared word holds an address in the
+// engine's data. Import fails, naming the field, when a stored place is none it knows, or the
+// state is short; the engine is then left unchanged.
 bool run_state_export(std::span<std::byte> out, std::string& error);
-bool run_state_import(std::span<const std::byte> in);
+bool run_state_import(std::span<const std::byte> in, std::string& error);
 
 }  // namespace core

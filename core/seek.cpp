@@ -81,13 +81,26 @@ bool snapshot_take(const OfflineRun& run, SnapshotStore& store, std::string& err
     return true;
 }
 
-bool snapshot_restore(const SnapshotStore& store, size_t i, OfflineRun& run)
+bool snapshot_restore(const SnapshotStore& store, size_t i, OfflineRun& run, std::string* error)
 {
+    std::string why;
+    std::string& message = error ? *error : why;
     // The sound goes on only with the driver and clock of a 50 fps run: mode 2, 816-sample ticks.
-    if (i >= store.count() || audio::audio_mode() != 2 || audio::samples_per_tick() != 816) return false;
+    if (i >= store.count()) {
+        message = "snapshot " + std::to_string(i) + " is not in the store";
+        return false;
+    }
+    if (audio::audio_mode() != 2 || audio::samples_per_tick() != 816) {
+        message = "the engine does not run the sound of a 50 fps run";
+        return false;
+    }
     std::vector<std::byte>& bytes = scratch();
-    if (!base::lz_decompress(store.snapshot(i), bytes)) return false;
-    if (!run_state_import(std::span<const std::byte>(bytes).subspan(sizeof(RunCounters) + block_bytes))) return false;
+    if (!base::lz_decompress(store.snapshot(i), bytes) || bytes.size() < sizeof(RunCounters) + block_bytes) {
+        message = "snapshot " + std::to_string(i) + " does not unpack";
+        return false;
+    }
+    if (!run_state_import(std::span<const std::byte>(bytes).subspan(sizeof(RunCounters) + block_bytes), message))
+        return false;
     RunCounters counters;
     std::memcpy(&counters, bytes.data(), sizeof counters);
     std::memcpy(run.block.data(), bytes.data() + sizeof counters, block_bytes);
@@ -213,7 +226,7 @@ ShownFrame seek_to_shown_frame(const SnapshotStore& store, int64_t frame, Offlin
     if (store.positions_complete) frame = std::min(frame, store.frames() - 1);
     frame = std::max<int64_t>(frame, 0);
     const size_t i = std::min(static_cast<size_t>(frame / snapshot_interval), store.count() - 1);
-    snapshot_restore(store, i, run);
+    if (store.count() == 0 || !snapshot_restore(store, i, run)) return {};
     ShownFrame shown;
     do {
         shown = {offline_next_frame(run), &screen_palette()};

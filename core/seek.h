@@ -48,8 +48,9 @@ struct SnapshotStore {
 bool snapshot_take(const OfflineRun& run, SnapshotStore& store, std::string& error);
 
 // Puts snapshot i back: the engine's run state, and run's counters and last buffer. The engine
-// must have been prepared (engine_prepare) with the sound driver of a 50 fps run in place.
-bool snapshot_restore(const SnapshotStore& store, size_t i, OfflineRun& run);
+// must have been prepared (engine_prepare) with the sound driver of a 50 fps run in place. On
+// failure the engine and run are left as they were and, where given, error says why.
+bool snapshot_restore(const SnapshotStore& store, size_t i, OfflineRun& run, std::string* error = nullptr);
 
 // The store as bytes (for compiling it into the program) and back. Reading fails for bytes made
 // by an engine of another layout (run_state_layout) or another seek interval.
@@ -85,13 +86,14 @@ int32_t time_at_position(const SnapshotStore& store, int32_t position);
 
 // A seek: run put at frame `frame` of the 50 fps run (the demo's last frame at most), by restoring
 // the nearest snapshot before it and drawing the frames from there; returns that frame. The
-// store must reach the frame (store.reaches).
+// store must reach the frame (store.reaches). An empty span when the snapshot could not be put
+// back (a store of another engine, a sound driver not a 50 fps run's): the run is then unchanged.
 std::span<const uint8_t> seek_to_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run);
 
 // The same seek as the reduced-flash mode or the default one shows it: with reduce_flashing the
 // flash guard (whose state the snapshot put back) sees every frame drawn from the snapshot on, so
 // the frame is the one a whole reduced run shows there; without it, the computed frame and the
-// screen's palette.
+// screen's palette. Empty pixels (and no palette) when the snapshot could not be put back.
 ShownFrame seek_to_shown_frame(const SnapshotStore& store, int64_t frame, OfflineRun& run, bool reduce_flashing);
 
 }  // namespace core

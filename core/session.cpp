@@ -59,6 +59,10 @@ void seek_now(Session& s, int64_t frame, int64_t now_ms)
     // The snapshot holds the flash guard's state, and the guard sees the frames drawn from it: the
     // reduced mode shows what a whole reduced run shows there, however the seek came about.
     const ShownFrame shown = seek_to_shown_frame(*s.store, frame, run, s.settings.reduce_flashing);
+    if (shown.pixels.empty()) {  // the snapshot did not go back: the demo goes on where it was
+        if (!s.paused) hold_sound(s, false);
+        return;
+    }
     s.live = run;
     s.live.context = &s;
     s.live.audio_out = forward_sound;

@@ -11,6 +11,7 @@ list(APPEND MORLAVEX_ENGINE_SOURCES
     core/palette_schedule.cpp
     core/platform.cpp
     core/run_state.cpp
+    core/subsystems.cpp
     core/seek.cpp
     core/session.cpp
     core/target.cpp

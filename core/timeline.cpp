@@ -85,18 +85,18 @@ Presented closing(const SceneBuffers& b, int32_t, int32_t e)
     return b.work;
 }
 
-// The lookup-map scene's reset also clears the blackout state the two-layer scene shares.
+// Each scene's state is reset with the engine's subsystems (core/subsystems.cpp).
 constexpr SceneWindowInfo windows[] = {
-    {{0, 232}, "opening", opening, nullptr},
-    {{232, 68}, "still", still, nullptr},
-    {{300, 400}, "lookup", lookup, scenes::lookup_scene_reset},
-    {{700, 400}, "panorama", panorama, nullptr},
-    {{1100, 200}, "shapes", shapes, nullptr},
-    {{1300, 500}, "two-layer", two_layer, scenes::two_layer_reset},
-    {{1800, 400}, "gallery", gallery, nullptr},
-    {{2200, 200}, "sequence", sequence, nullptr},
-    {{2400, 400}, "film-loop", film_loop, scenes::film_loop_reset},
-    {{2800, 200}, "closing", closing, nullptr},
+    {{0, 232}, "opening", opening},
+    {{232, 68}, "still", still},
+    {{300, 400}, "lookup", lookup},
+    {{700, 400}, "panorama", panorama},
+    {{1100, 200}, "shapes", shapes},
+    {{1300, 500}, "two-layer", two_layer},
+    {{1800, 400}, "gallery", gallery},
+    {{2200, 200}, "sequence", sequence},
+    {{2400, 400}, "film-loop", film_loop},
+    {{2800, 200}, "closing", closing},
 };
 
 // The windows tile 0 .. 2999 in order, without gaps or overlaps.
@@ -144,13 +144,6 @@ std::span<uint8_t> timeline_step(const SceneBuffers& buffers, int32_t p, int32_t
 {
     const SceneWindowInfo* w = window_at(p);
     return w ? w->draw(buffers, p, e) : buffers.work;  // past the end: the last picture stays
-}
-
-void timeline_reset()
-{
-    scenes::latches_reset();
-    for (const SceneWindowInfo& w : windows)
-        if (w.reset) w.reset();
 }
 
 }  // namespace core

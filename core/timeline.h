@@ -31,7 +31,6 @@ struct SceneWindowInfo {
     SceneWindow range;
     const char* name;
     std::span<uint8_t> (*draw)(const SceneBuffers& buffers, int32_t music_position, int32_t elapsed_ms);
-    void (*reset)();
 };
 
 // The scene windows in their order; together they tile the positions 0 to 2999.
@@ -57,8 +56,5 @@ int32_t neighbour_window(int32_t position, int32_t step);
 // buffer: the scratch buffer (the glow's output) at 2000-2199, the work buffer otherwise. Past the
 // last window nothing is drawn and the work buffer, as the last frame left it, is presented.
 std::span<uint8_t> timeline_step(const SceneBuffers& buffers, int32_t music_position, int32_t elapsed_ms);
-
-// The scenes' start-time latches and every window's own state back to their start.
-void timeline_reset();
 
 }  // namespace core

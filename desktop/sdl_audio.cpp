@@ -159,16 +159,6 @@ int32_t select_mode(int32_t mode)
     return installed;
 }
 
-int32_t sound_select_mode()
-{
-    std::puts("");
-    std::fflush(stdout);
-    char word[100] = {};
-    int32_t mode = -1;
-    if (std::scanf("%99s", word) == 1 && word[0] >= '0' && word[0] <= '2') mode = word[0] - '0';
-    return select_mode(mode);
-}
-
 namespace {
 
 // The null mode's timer. SDL's timer fires on a coarser grain than the tick's 18 ms (every 20 ms

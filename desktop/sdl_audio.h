@@ -13,15 +13,10 @@ namespace desktop {
 // nothing is installed and the driver's error text is set.
 int32_t sdl_driver_open(int32_t rate);
 
-// Prints an empty prompt line, reads one word from standard input and installs the matching
-// driver: "0" null driver with the timer clock, "1" SDL at 22050 Hz unsigned 8-bit, "2" SDL at
-// 44100 Hz signed 16-bit. Returns 1 when the asked-for driver was installed. On any other answer,
-// or when the device does not open, returns 0 after falling back to the null driver and mode 0,
-// so that the music (and with it the demo's timeline) still runs, silently.
-int32_t sound_select_mode();
-
-// Installs the driver of mode 0, 1 or 2 directly (what sound_select_mode does with an answer),
-// opening the SDL audio device for 1 and 2, with the same fallback to the null driver.
+// Installs the driver of a mode: 0 the null driver with the timer clock, 1 SDL at 22050 Hz unsigned
+// 8-bit, 2 SDL at 44100 Hz signed 16-bit (the demo's). Returns 1 when that driver was installed.
+// For any other mode, or when the device does not open, returns 0 after falling back to the null
+// driver and mode 0, so that the music (and with it the demo's timeline) still runs, silently.
 int32_t select_mode(int32_t mode);
 
 // Starts the replayer's clock: sets the tick rate, then unpauses the audio device (modes 1, 2)

@@ -203,7 +203,8 @@ void print_number(int32_t fd, uint64_t v)
 
 // The test build reports each frame on standard output: its time and the CRC-32 of the screen.
 // With marks, a getpid call ends each frame's work for the instruction counter, and the line holds
-// the frame's position (the counter's summary groups by it) and no CRC.
+// the frame's position (the counter's summary groups by it) and no CRC. In the stepping mode each
+// buffer of sound rendered ends with a mark of its own and a line "sound".
 void report_frame(const Session& s)
 {
     if (hh.marks) {
@@ -225,6 +226,11 @@ int run_steps(int64_t frames)
     static OfflineRun run;
     run.fps = seek_fps;
     run.audio_out = [](void*, std::span<const int16_t> samples) {
+        // With marks, the buffer just rendered is counted apart from the frame drawn after it.
+        if (hh.marks) {
+            asm volatile("swi 0x900014" ::: "r0", "memory");  // getpid
+            sys::write(1, "sound\n", 6);
+        }
         sound_queue(samples);
         sound_feed(true);
     };

@@ -14,23 +14,29 @@ namespace scenes {
 
 namespace {
 
+// The run state. The sources are the scene's setting (tests hand in their own), kept beside it.
 struct LookupSceneState {
-    LookupSources sources{assets::lookup_map_1, assets::lookup_map_2, assets::lookup_map_3, assets::lookup_map_4,
-                          assets::map_texture};
     BlackoutState blackout;
 };
 LookupSceneState state;
+const LookupSources embedded_sources{assets::lookup_map_1, assets::lookup_map_2, assets::lookup_map_3,
+                                     assets::lookup_map_4, assets::map_texture};
+LookupSources sources = embedded_sources;
 
 using base::texel_word;
 
 }  // namespace
 
-LookupSources& lookup_sources() { return state.sources; }
+LookupSources& lookup_sources() { return sources; }
 BlackoutState& blackout_state() { return state.blackout; }
 
-void lookup_scene_reset() { state = LookupSceneState{}; }
+void lookup_scene_reset()
+{
+    state = LookupSceneState{};
+    sources = embedded_sources;
+}
 
-base::StateRegion blackout_state_region() { return {"blackout", base::bytes_of(state.blackout)}; }
+base::StateRegion blackout_state_region() { return {"blackout", base::bytes_of(state)}; }
 
 bool blackout_check(int32_t position, int32_t base, int32_t elapsed_ms)
 {
@@ -114,7 +120,7 @@ void lookup_scene_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int
         return;
     }
 
-    const LookupSources& src = state.sources;
+    const LookupSources& src = sources;
     const uint8_t* view = lookup_view(music_position) == 1 ? src.map_1 : src.map_2;
     const int32_t divisor = lookup_brightness_divisor(elapsed_ms);
     const int32_t shift = elapsed_ms / 20;

@@ -152,11 +152,8 @@ void row_through_runs(uint8_t* row, const PanoramaMaskRuns& runs, uint32_t pos, 
 
 }  // namespace
 
-void panorama_reset()
-{
-    panorama_mask_runs = PanoramaMaskRuns{};
-    state = PanoramaState{};
-}
+// The mask's runs are prepared once from the asset and stay: only the run state goes back.
+void panorama_reset() { state = PanoramaState{}; }
 
 base::StateRegion panorama_state_region() { return {"panorama", base::bytes_of(state)}; }
 

@@ -20,7 +20,7 @@ ALLOWED = {
     "scenes": {"base", "assets", "render3d", "shapes"},
     "core": {"base", "assets", "render3d", "shapes", "replayer", "audio", "scenes"},
 }
-ON_TOP = {"desktop", "tools", "tests", "bench", "web"}
+ON_TOP = {"desktop", "tools", "tests", "bench", "web", "handheld"}
 # Libraries only the hosts may include.
 HOST_ONLY = re.compile(r'^\s*#\s*include\s+<(SDL[^>]*|png\.h|pngconf\.h)>', re.M)
 SOURCE = re.compile(r"\.(c|cc|cpp|h|hpp|S|def)$")

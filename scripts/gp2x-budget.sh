@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The cycle estimate of every frame of morlavex.gpe, its 565 conversion and the sound rendered in
-# its time included: the test build in steps of 20 ms under qemu-arm with the ARM920T model of
+# The cycle estimate of every frame of morlavex.gpe with its 565 conversion, and of the sound rendered in
+# its time counted apart: the test build in steps of 20 ms under qemu-arm with the ARM920T model of
 # ../shared/tools/arm-icount. Prints the median and worst frame, and the worst frames' positions.
 #   scripts/gp2x-budget.sh [FRAMES]     (default 10700: the whole demo); after scripts/build-gp2x.sh
 set -euo pipefail
@@ -26,17 +26,30 @@ ICOUNT_PLUGIN=$out/libicount.so ICOUNT_MODEL=arm920t ICOUNT_LOG=$out/icount.log 
     "$icount/count.sh" "$gpe" --devices "$out/dev" --step "$frames" --marks 1 > "$out/frames.txt"
 python3 - "$out/frames.txt" "$out/icount.log" <<'PY'
 import re, statistics, sys
-positions = [int(l) for l in open(sys.argv[1]) if l.strip()]
+marks = [l.strip() for l in open(sys.argv[1]) if l.strip()]
 rows = [l for l in open(sys.argv[2]) if l.startswith("frame ")]
-cycles = [int(re.search(r"cycles=(\d+)", l).group(1)) for l in rows]
-insns = [int(re.search(r"insns=(\d+)", l).group(1)) for l in rows]
-# The first mark ends start-up and the first frame together; it is left out.
-frames = list(zip(positions[1:], cycles[1:], insns[1:], rows[1:]))
+def field(l, name):
+    return int(re.search(name + r"=(\d+)", l).group(1))
+# Each mark ends a row of the counter: a frame (its position) or a buffer of sound ("sound"). Rows up
+# to the first frame's mark hold the start-up and are left out.
+first = next(i for i, m in enumerate(marks) if m != "sound")
+frames, sound = [], []
+for m, l in zip(marks[first + 1:], rows[first + 1:]):
+    if m == "sound":
+        sound.append(field(l, "cycles"))
+    else:
+        frames.append((int(m), field(l, "cycles"), field(l, "insns"), l))
 worst = sorted(frames, key=lambda f: -f[1])[:5]
-print(f"frames: {len(frames)}; cycles median {statistics.median(c for _, c, _, _ in frames):,.0f}, "
-      f"worst {worst[0][1]:,} ({worst[0][1] / 4e6:.1%} of 4.0 M) at position {worst[0][0]}")
+print(f"frames: {len(frames)} (the frame and its 565 conversion); cycles median "
+      f"{statistics.median(c for _, c, _, _ in frames):,.0f}, worst {worst[0][1]:,} "
+      f"({worst[0][1] / 3e6:.1%} of 3.0 M) at position {worst[0][0]}")
 for p, c, i, l in worst:
     print(f"  position {p}: {c:,} cycles, {i:,} instructions  [{l.strip()}]")
+if sound:
+    # 200 MHz for the frames' 20 ms each: the sound's share of the processor.
+    share = sum(sound) / (len(frames) * 0.020 * 200e6)
+    print(f"sound: {len(sound)} buffers of 2048 samples; cycles mean {statistics.mean(sound):,.0f}, "
+          f"worst {max(sound):,}; {share:.2%} of 200 MHz (limit 5 %)")
 tail = [l for l in open(sys.argv[2]) if "v5only" in l]
 print(tail[-1].strip() if tail else "")
 PY

@@ -13,6 +13,8 @@ RasterState raster_state;
 
 base::StateRegion raster_state_region() { return {"raster", base::bytes_of(raster_state)}; }
 
+void raster_reset() { raster_state = RasterState{}; }
+
 namespace {
 
 constexpr std::size_t raster_bytes = frame_width * frame_height;

@@ -50,8 +50,9 @@ struct RasterState {
     std::array<int32_t, frame_height> row_right{};
 };
 extern RasterState raster_state;
-// The row tables, for snapshots of a run.
+// The row tables, for snapshots of a run, and back to zero.
 base::StateRegion raster_state_region();
+void raster_reset();
 
 namespace detail {
 // The filler and the line drawer on a target already known to hold 320x200 bytes.

@@ -11,8 +11,9 @@
 namespace shapes {
 
 ShapeAnimState shape_anim;
+ShapeTransform shape_transform;
 
-base::StateRegion shape_transform_region() { return {"shape transform", base::bytes_of(shape_anim.transform)}; }
+base::StateRegion shape_transform_region() { return {"shape transform", base::bytes_of(shape_transform)}; }
 
 namespace {
 
@@ -97,7 +98,7 @@ void shape_anim_reset()
     st.shape_path.fill({});
     st.trail_offset_x.fill(0);
     st.trail_offset_y.fill(0);
-    st.transform = {};
+    shape_transform = {};
 }
 
 namespace {
@@ -125,7 +126,7 @@ void draw_placed(const Shape& shape, std::span<uint8_t> target, const ShapeTrans
 
 void map_shape_vertex(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
 {
-    place_vertex(shape_anim.transform, x, y, screen_x, screen_y);
+    place_vertex(shape_transform, x, y, screen_x, screen_y);
 }
 
 void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
@@ -133,7 +134,7 @@ void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
     ShapeAnimState& st = shape_anim;
     if (!st.octagon) return;
     count = clamp_trails(count);
-    ShapeTransform& tr = st.transform;
+    ShapeTransform& tr = shape_transform;
     for (int32_t i = 0; i < count; ++i) {
         tr.matrix_xx = tr.matrix_yy = 4096;
         tr.matrix_xy = tr.matrix_yx = 0;
@@ -154,7 +155,7 @@ void draw_oriented_shapes(std::span<uint8_t> target, int32_t t, int32_t count)
     ShapeAnimState& st = shape_anim;
     if (!st.winged) return;
     count = clamp_trails(count);
-    ShapeTransform& tr = st.transform;
+    ShapeTransform& tr = shape_transform;
     for (int32_t i = 0; i < count; ++i) {
         int32_t position = path_index(wadd(t / (20 + i / 5), 35 * i));
         for (int32_t j = 0; j < copies_per_trail; ++j) {

@@ -49,10 +49,10 @@ struct ShapeAnimState {
     std::array<PathPoint, path_length> shape_path{};
     std::array<int32_t, max_trails> trail_offset_x{};
     std::array<int32_t, max_trails> trail_offset_y{};
-    ShapeTransform transform;
 };
 extern ShapeAnimState shape_anim;
-// The transform of the shape being drawn, for snapshots of a run (the rest is set up once).
+// The placement of the copy being drawn: the only part of the animation a run changes.
+extern ShapeTransform shape_transform;
 base::StateRegion shape_transform_region();
 
 // Loads the octagon and winged figures from their shape records and builds the arcs, the path and

@@ -14,7 +14,7 @@ find_program(MORLAVEX_EMCC emcc)
 find_program(MORLAVEX_CHROMIUM chromium)
 find_program(MORLAVEX_NODE node)
 find_program(MORLAVEX_NPM npm)
-set(web_tests web_frame_exact web_live web_sync web_controls web_static_folder)
+set(web_tests web_frame_exact web_live web_sync web_controls web_static_folder web_reduced_seek)
 if(NOT MORLAVEX_EMCC OR NOT MORLAVEX_CHROMIUM OR NOT MORLAVEX_NODE OR NOT MORLAVEX_NPM)
     foreach(t ${web_tests})
         add_test(NAME ${t} COMMAND sh -c "echo 'needs emcc, chromium, node and npm (scripts/packages-test.txt)'; exit 77")
@@ -38,17 +38,24 @@ set_tests_properties(web_build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1200 L
 set_tests_properties(web_node_packages PROPERTIES FIXTURES_SETUP web_node TIMEOUT 600 LABELS "e2e;web")
 set_tests_properties(web_desktop_capture web_desktop_capture50 PROPERTIES FIXTURES_SETUP web_capture TIMEOUT 600
     LABELS "e2e;web")
+# The reduced-flash mode's frames at 50 a second over the flashing stretch from 27 to 50.2 s.
+add_test(NAME web_reduced_capture50
+    COMMAND $<TARGET_FILE:morlavex-capture> --out ${web_out}/reduced50 --reduce-flashing --fps 50 --from 0:27
+            --seconds 23.2 --force)
+set_tests_properties(web_reduced_capture50 PROPERTIES FIXTURES_SETUP web_reduced_capture TIMEOUT 600 LABELS "e2e;web")
 
 add_test(NAME web_frame_exact COMMAND ${MORLAVEX_NODE} ${web_dir}/frame_exact.js ${web_out}/site ${web_out}/capture10 10)
 add_test(NAME web_live COMMAND ${MORLAVEX_NODE} ${web_dir}/live.js ${web_out}/site ${web_out}/capture10)
 add_test(NAME web_sync COMMAND ${MORLAVEX_NODE} ${web_dir}/sync.js ${web_out}/site ${web_out}/capture10)
 add_test(NAME web_controls COMMAND ${MORLAVEX_NODE} ${web_dir}/controls.js ${web_out}/site ${web_out}/capture50)
 add_test(NAME web_static_folder COMMAND ${MORLAVEX_NODE} ${web_dir}/static_folder.js ${web_out}/site)
+add_test(NAME web_reduced_seek COMMAND ${MORLAVEX_NODE} ${web_dir}/reduced_seek.js ${web_out}/site ${web_out}/reduced50)
 set_tests_properties(web_frame_exact PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture")
 set_tests_properties(web_live PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture"
     ENVIRONMENT MORLAVEX_WEB_SHOTS=${web_out})
 set_tests_properties(web_sync web_controls PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture")
 set_tests_properties(web_static_folder PROPERTIES FIXTURES_REQUIRED "web_site;web_node")
+set_tests_properties(web_reduced_seek PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_reduced_capture")
 # These measure rates, picture against sound and long tasks in real time: nothing else runs
 # beside them.
 set_tests_properties(web_live web_sync web_controls PROPERTIES RUN_SERIAL TRUE)

@@ -100,7 +100,7 @@ void fit_transform(const shapes::Shape& shape)
         if (p.kind & shapes::kind_polyline)
             for (int i = 0; i < p.point_count && i < static_cast<int>(p.points.size()); ++i) add(p.points[i]);
     }
-    shapes::ShapeTransform& tr = shapes::shape_anim.transform;
+    shapes::ShapeTransform& tr = shapes::shape_transform;
     tr = {};
     tr.scale = 90;  // pixels per model unit when there is nothing to fit
     if (min_x > max_x) return;
@@ -217,7 +217,7 @@ int write_png(const std::string& png, const shapes::Shape& shape)
         return cli::failure(tool, cause != 0 ? cli::system_error("cannot write " + png, cause) : error);
     }
     if (!direct && !cli::rename_into_place(target, png, error)) return cli::failure(tool, error);
-    std::printf("wrote %s (%d pixels per model unit)\n", png.c_str(), shapes::shape_anim.transform.scale);
+    std::printf("wrote %s (%d pixels per model unit)\n", png.c_str(), shapes::shape_transform.scale);
     return cli::exit_ok;
 }
 

@@ -303,6 +303,12 @@ EMSCRIPTEN_KEEPALIVE int32_t web_live_time_ms() { return web::state.live.session
 EMSCRIPTEN_KEEPALIVE double web_live_shown_frame() { return static_cast<double>(web::state.live.session.shown_frame); }
 EMSCRIPTEN_KEEPALIVE double web_live_frame_sample() { return static_cast<double>(web::state.live.session.shown_sample); }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_seeking() { return web::state.live.session.pending_frame >= 0 ? 1 : 0; }
+// Where a waiting seek goes, in milliseconds of the 50 fps run; -1 when none waits.
+EMSCRIPTEN_KEEPALIVE double web_live_seek_target_ms()
+{
+    const int64_t frame = web::state.live.session.pending_frame;
+    return frame >= 0 ? static_cast<double>(frame * core::seek_frame_ms) : -1.0;
+}
 EMSCRIPTEN_KEEPALIVE int32_t web_live_av_offset_ms() { return web::state.live.session.settings.av_offset_ms; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_reduced() { return web::state.live.session.settings.reduce_flashing ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t web_length_ms() { return core::demo_length_ms(web::state.pass.store); }

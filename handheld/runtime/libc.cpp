@@ -1,13 +1,11 @@
 // The C library functions the engine calls, for a program that links no C library: memory and
-// string functions, a small snprintf, and the exact maths functions (floor, sqrt, and sin and cos
-// where the engine's own leave their domain).
+// string functions (memcpy and memset are in memory.S), a small snprintf, and the exact maths
+// functions (floor, sqrt, and sin and cos where the engine's own leave their domain).
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
 #include "handheld/runtime/maths.h"
-
-
 #include "handheld/runtime/sys.h"
 
 // The compiler would turn these loops into calls of the functions being defined.
@@ -15,26 +13,7 @@
 
 extern "C" {
 
-void* memcpy(void* to, const void* from, size_t n)
-{
-    uint8_t* d = static_cast<uint8_t*>(to);
-    const uint8_t* s = static_cast<const uint8_t*>(from);
-    // Words when both are word-aligned, as most of the engine's copies are.
-    if (((reinterpret_cast<uintptr_t>(d) | reinterpret_cast<uintptr_t>(s)) & 3) == 0) {
-        for (; n >= 16; n -= 16, d += 16, s += 16) {
-            uint32_t* dw = reinterpret_cast<uint32_t*>(d);
-            const uint32_t* sw = reinterpret_cast<const uint32_t*>(s);
-            const uint32_t a = sw[0], b = sw[1], c = sw[2], e = sw[3];
-            dw[0] = a;
-            dw[1] = b;
-            dw[2] = c;
-            dw[3] = e;
-        }
-        for (; n >= 4; n -= 4, d += 4, s += 4) *reinterpret_cast<uint32_t*>(d) = *reinterpret_cast<const uint32_t*>(s);
-    }
-    while (n--) *d++ = *s++;
-    return to;
-}
+void* memcpy(void* to, const void* from, size_t n);
 
 void* memmove(void* to, const void* from, size_t n)
 {
@@ -43,24 +22,6 @@ void* memmove(void* to, const void* from, size_t n)
     if (d == s || n == 0) return to;
     if (d < s || d >= s + n) return memcpy(to, from, n);
     while (n--) d[n] = s[n];
-    return to;
-}
-
-void* memset(void* to, int value, size_t n)
-{
-    uint8_t* d = static_cast<uint8_t*>(to);
-    const uint8_t v = static_cast<uint8_t>(value);
-    for (; n && (reinterpret_cast<uintptr_t>(d) & 3); --n) *d++ = v;
-    const uint32_t w = v * 0x01010101u;
-    for (; n >= 16; n -= 16, d += 16) {
-        uint32_t* dw = reinterpret_cast<uint32_t*>(d);
-        dw[0] = w;
-        dw[1] = w;
-        dw[2] = w;
-        dw[3] = w;
-    }
-    for (; n >= 4; n -= 4, d += 4) *reinterpret_cast<uint32_t*>(d) = w;
-    while (n--) *d++ = v;
     return to;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/catalog.h"
+#include "core/engine.h"
 #include "core/frame.h"
 #include "core/palette_schedule.h"
 #include "core/video.h"
@@ -35,7 +36,7 @@ class PaletteSchedule : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::frame_reset();
+        core::engine_reset();
         uploads.clear();
         core::set_palette_forward(record_upload);
     }
@@ -188,7 +189,7 @@ TEST_F(PaletteSchedule, LateEvaluationFinishesAtOnceAndAfterEntry58BlackStays)
     EXPECT_EQ(core::palette_schedule()[40].start_ms, core::fade_finished);
     EXPECT_EQ(core::screen_palette(), bytes_of(assets::palette_white));
 
-    core::frame_reset();
+    core::engine_reset();
     core::palette_step(2999, 0);        // every entry starts
     core::palette_step(2999, 1000000);  // and every entry finishes
     for (int32_t i = 0; i < 59; ++i) EXPECT_EQ(core::palette_schedule()[i].start_ms, core::fade_finished);

@@ -3,6 +3,7 @@
 // and a store survives being written out and read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -97,10 +98,30 @@ TEST_F(Seek, ThePassCoversTheWholeDemo)
     EXPECT_LT(ref.store.data.size(), 24u << 20);
 }
 
+// The first region in which the engine's run state differs from snapshot i's, put back for the
+// comparison and the engine's own state restored afterwards; "" when they are equal.
+std::string region_differing_from(const core::SnapshotStore& store, size_t i)
+{
+    std::vector<std::byte> live(core::run_state_size()), stored(core::run_state_size());
+    core::run_state_save(live);
+    core::OfflineRun scratch_run;
+    if (!core::snapshot_restore(store, i, scratch_run)) return "(the snapshot does not go back)";
+    core::run_state_save(stored);
+    core::run_state_load(live);
+    size_t at = 0;
+    for (const base::StateRegion& r : core::run_state_regions()) {
+        if (std::memcmp(live.data() + at, stored.data() + at, r.bytes.size()) != 0) return r.name;
+        at += r.bytes.size();
+    }
+    return "";
+}
+
 // From every snapshot, taken back in reverse order (so the engine always holds a later run's
 // state when one is put back), the frames up to the next snapshot and their sound are the
 // reference's, and the engine arrives at the next snapshot's state to the byte: nothing a run
-// carries is missing from the snapshots, and what they leave out no later frame reads.
+// carries is missing from the snapshots, and what they leave out no later frame reads. A failure
+// names the first region that differs where the next snapshot is taken; where none does, a record
+// the frames read is missing from the subsystem table.
 TEST_F(Seek, EverySnapshotGoesOnAsTheWholeRun)
 {
     const Reference& ref = reference();
@@ -109,31 +130,104 @@ TEST_F(Seek, EverySnapshotGoesOnAsTheWholeRun)
         core::OfflineRun run;
         run.context = &sound;
         run.audio_out = collect;
-        ASSERT_TRUE(core::snapshot_restore(ref.store, i, run)) << "snapshot " << i;
+        std::string error;
+        ASSERT_TRUE(core::snapshot_restore(ref.store, i, run, &error)) << "snapshot " << i << ": " << error;
         const int64_t first_sample = core::offline_rendered(run);
+        int64_t wrong_frame = -1;
         for (int32_t n = 0; n < core::snapshot_interval && !core::offline_finished(run); ++n) {
             const std::span<const uint8_t> pixels = core::offline_next_frame(run);
             const uint64_t h = frame_hash(pixels);
-            ASSERT_EQ(h, ref.frames[static_cast<size_t>(run.frame)]) << "snapshot " << i << ", frame " << run.frame;
             // The reduced-flash mode's guard runs on, as in the pass: its state is checked too.
             core::flash_guard(pixels, core::screen_palette(), run.position, run.elapsed_ms);
-            ASSERT_EQ(run.position, ref.positions[static_cast<size_t>(run.frame)]);
+            if (wrong_frame < 0 && (h != ref.frames[static_cast<size_t>(run.frame)] ||
+                                    run.position != ref.positions[static_cast<size_t>(run.frame)]))
+                wrong_frame = run.frame;
         }
-        ASSERT_EQ(std::memcmp(sound.samples.data(), ref.sound.samples.data() + first_sample,
-                              std::min(sound.samples.size(), ref.sound.samples.size() - first_sample) * 2),
-                  0)
-            << "the sound after snapshot " << i;
+        const bool sound_equal =
+            std::memcmp(sound.samples.data(), ref.sound.samples.data() + first_sample,
+                        std::min(sound.samples.size(), ref.sound.samples.size() - first_sample) * 2) == 0;
         if (i + 1 < ref.store.count()) {
             core::frame_settle();
             core::flash_guard_settle();
             core::SnapshotStore again;
-            std::string error;
             ASSERT_TRUE(core::snapshot_take(run, again, error)) << error;
             const std::span<const std::byte> stored = ref.store.snapshot(i + 1);
-            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), again.data.begin(), again.data.end()))
-                << "the state reached from snapshot " << i;
+            const bool state_equal = std::equal(stored.begin(), stored.end(), again.data.begin(), again.data.end());
+            if (!state_equal || wrong_frame >= 0 || !sound_equal) {
+                const std::string region = region_differing_from(ref.store, i + 1);
+                ADD_FAILURE() << "after snapshot " << i << (wrong_frame >= 0 ? ", from frame " + std::to_string(wrong_frame) : "")
+                              << (sound_equal ? "" : ", the sound") << ": "
+                              << (region.empty() ? "no registered region differs at the next snapshot"
+                                                 : "region \"" + region + "\" differs at the next snapshot");
+                return;
+            }
+        } else {
+            ASSERT_LT(wrong_frame, 0) << "after the last snapshot, from frame " << wrong_frame;
+            ASSERT_TRUE(sound_equal) << "the sound after the last snapshot";
         }
     }
+}
+
+// Export refuses a pointer its region does not declare and import one that names no place, each
+// naming the region; a refused import leaves the engine's state as it was.
+TEST_F(Seek, ExportAndImportRefuseUnregisteredPointers)
+{
+    std::vector<std::byte> out(core::run_state_size());
+    std::string error;
+    ASSERT_TRUE(core::run_state_export(out, error)) << error;
+
+    if constexpr (sizeof(void*) == 8) {
+        // An address in the engine's data kept where the frame buffers declare no pointer.
+        std::array<std::byte, 8> before;
+        std::memcpy(before.data(), core::buffers.work.data() + 64, 8);
+        const uint8_t* stray = core::buffers.scratch.data() + 5;
+        std::memcpy(core::buffers.work.data() + 64, &stray, sizeof stray);
+        EXPECT_FALSE(core::run_state_export(out, error));
+        EXPECT_NE(error.find("frame buffers"), std::string::npos) << error;
+        EXPECT_NE(error.find("byte 64"), std::string::npos) << error;
+        std::memcpy(core::buffers.work.data() + 64, before.data(), 8);
+        ASSERT_TRUE(core::run_state_export(out, error)) << error;
+    }
+
+    // A declared pointer field whose stored place is beyond every place the engine knows.
+    size_t at = 0;
+    const base::StateRegion* with_pointer = nullptr;
+    for (const base::StateRegion& r : core::run_state_regions()) {
+        if (!r.pointers.empty()) {
+            with_pointer = &r;
+            break;
+        }
+        at += r.bytes.size();
+    }
+    ASSERT_NE(with_pointer, nullptr);
+    std::vector<std::byte> bad = out;
+    const uint32_t nowhere = 0xff000000u;
+    std::memcpy(bad.data() + at + with_pointer->pointers[0], &nowhere, sizeof nowhere);
+    std::vector<std::byte> before(core::run_state_size()), after(core::run_state_size());
+    core::run_state_save(before);
+    error.clear();
+    EXPECT_FALSE(core::run_state_import(bad, error));
+    EXPECT_NE(error.find(with_pointer->name), std::string::npos) << error;
+    core::run_state_save(after);
+    EXPECT_TRUE(before == after);
+    EXPECT_FALSE(core::run_state_import(std::span(out).first(out.size() - 1), error));
+    EXPECT_TRUE(core::run_state_import(out, error)) << error;
+}
+
+// A seek whose snapshot cannot go back (no 50 fps sound driver in place) reports it with an
+// empty frame and leaves the run as it was.
+TEST_F(Seek, ASeekThatCannotRestoreSaysSo)
+{
+    const Reference& ref = reference();
+    core::engine_reset();
+    core::engine_prepare();
+    core::OfflineRun run;
+    run.frame = 77;
+    EXPECT_TRUE(core::seek_to_frame(ref.store, 100, run).empty());
+    EXPECT_EQ(run.frame, 77);
+    std::string error;
+    EXPECT_FALSE(core::snapshot_restore(ref.store, 2, run, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 // Seeks to a table of frames, backwards and forwards in a row: each lands on the reference's

@@ -314,8 +314,8 @@ TEST(Keys, GamepadButtonsAndTheHelp)
             << "layout " << static_cast<int>(c.layout) << " button " << c.button;
     const std::string help = core::keys_help_text();
     for (const char* line : {"  A, Start ", "  D-pad Left / D-pad Right ", "  LB / RB ", "  B, Select ",
-                             "  D-pad Up, handheld 16 / D-pad Down, handheld 17 ", "  handheld 11 / handheld 10 ",
-                             "  Guide, handheld 13, handheld 15 "})
+                             "  D-pad Up, 16 / D-pad Down, 17 ", "  11 / 10 ",
+                             "  Guide, 13, 15 "})
         EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
 }
 

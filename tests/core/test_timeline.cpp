@@ -87,7 +87,7 @@ TEST_F(Timeline, RevealLatchIsSetInTheFirstFrameOfItsWindowEvenIfPosition300WasS
     EXPECT_EQ(scenes::latches().reveal_start_ms, 1234);
     core::timeline_step(buffers(), 360, 2000);
     EXPECT_EQ(scenes::latches().reveal_start_ms, 1234);
-    core::timeline_reset();
+    core::engine_reset();
     EXPECT_EQ(scenes::latches().reveal_start_ms, -1);
 }
 

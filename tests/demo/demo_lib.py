@@ -26,7 +26,7 @@ def matching_prefix(samples, reference):
 class Demo:
     """The demo in a window under Xvfb, with its sound written to a file by SDL's disk driver."""
 
-    def __init__(self, demo, out, display, args, name="demo"):
+    def __init__(self, demo, out, display, args, name="demo", window_seconds=30):
         self.out = out
         self.raw = os.path.join(out, name + ".raw")
         self.env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.raw)
@@ -34,7 +34,7 @@ class Demo:
             self.env.pop(key, None)
         self.process = subprocess.Popen([demo] + args, cwd=out, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=self.env)
-        self.window = find_window(self.env, 30)
+        self.window = find_window(self.env, window_seconds)
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env, timeout=10)
 
     def key(self, name):

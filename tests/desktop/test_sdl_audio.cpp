@@ -35,19 +35,17 @@ protected:
         audio::audio_reset();
         SDL_Quit();
     }
-    // The answer is pushed back into standard input, as the demo's start-up does.
-    int32_t answer(char c)
+    // The mode asked for, from a clean start.
+    int32_t answer(int32_t mode)
     {
         audio::audio_reset();
-        std::ungetc('\n', stdin);
-        std::ungetc(c, stdin);
-        return desktop::sound_select_mode();
+        return desktop::select_mode(mode);
     }
 };
 
 TEST_F(ModeSelection, AnswerZeroInstallsTheNullDriver)
 {
-    EXPECT_EQ(answer('0'), 1);
+    EXPECT_EQ(answer(0), 1);
     EXPECT_EQ(audio::audio_mode(), 0);
     EXPECT_TRUE(audio::driver_installed());
     EXPECT_STREQ(audio::driver_name(), "Vantrell NoSound Device 2.0c");
@@ -57,7 +55,7 @@ TEST_F(ModeSelection, AnswerZeroInstallsTheNullDriver)
 
 TEST_F(ModeSelection, UnknownAnswerFallsBackToTheNullDriver)
 {
-    EXPECT_EQ(answer('7'), 0);
+    EXPECT_EQ(answer(7), 0);
     EXPECT_EQ(audio::audio_mode(), 0);
     EXPECT_TRUE(audio::driver_installed());
     EXPECT_STREQ(audio::driver_name(), "Vantrell NoSound Device 2.0c");
@@ -66,7 +64,7 @@ TEST_F(ModeSelection, UnknownAnswerFallsBackToTheNullDriver)
 TEST_F(ModeSelection, AnswerTwoOpensTheSdlDeviceAt44100)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    EXPECT_EQ(answer('2'), 1);
+    EXPECT_EQ(answer(2), 1);
     EXPECT_EQ(audio::audio_mode(), 2);
     EXPECT_STREQ(audio::driver_name(), "SDL audio");
     EXPECT_EQ(audio::driver_rate(), 44100);
@@ -78,7 +76,7 @@ TEST_F(ModeSelection, AnswerTwoOpensTheSdlDeviceAt44100)
 TEST_F(ModeSelection, AnswerOneOpensTheSdlDeviceAt22050)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    EXPECT_EQ(answer('1'), 1);
+    EXPECT_EQ(answer(1), 1);
     EXPECT_EQ(audio::audio_mode(), 1);
     EXPECT_EQ(audio::mixer_state().mixing_rate, 22050);
     replayer::sound_driver.close_output();
@@ -88,7 +86,7 @@ TEST_F(ModeSelection, DeviceThatFailsToOpenFallsBackToTheNullDriver)
 {
     // An audio driver that does not exist: the device cannot open.
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_EQ(answer('2'), 0);
+    EXPECT_EQ(answer(2), 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_STREQ(audio::driver_error(), "SDL audio error");
     EXPECT_EQ(audio::audio_mode(), 0);

@@ -11,20 +11,20 @@ out = workdir("capture")
 frames_dir = os.path.join(out, "frames")
 video = os.path.join(out, "clip.mkv")
 
-# Two seconds at 25 fps, doubled: frames 0 to 50, the last one at 2000 ms.
+# Two seconds at 25 fps, doubled: the 50 frames 0 to 49, the last one at 1960 ms.
 result = run([capture, "--out", frames_dir, "--fps", "25", "--scale", "2", "--seconds", "2",
               "--video", video])
 check(result.returncode == 0, "capture failed (%d): %s" % (result.returncode, result.stderr))
 
 rows = read_tsv(os.path.join(frames_dir, "frames.tsv"))
-check(len(rows) == 51, "frames.tsv has %d lines, expected 51" % len(rows))
+check(len(rows) == 50, "frames.tsv has %d lines, expected 50" % len(rows))
 for k, (frame, elapsed, position) in enumerate(rows):
     check(frame == k and elapsed == k * 40, "frames.tsv line %d is %r" % (k, (frame, elapsed, position)))
     check(0 <= position <= 2 * 100, "position %d two seconds into the demo" % position)
 
 names = sorted(n for n in os.listdir(frames_dir) if n.endswith(".png"))
-check(names == ["frame_%05d.png" % k for k in range(51)], "PNG files are %r" % names[:3])
-for name in ("frame_00000.png", "frame_00050.png"):
+check(names == ["frame_%05d.png" % k for k in range(50)], "PNG files are %r" % names[:3])
+for name in ("frame_00000.png", "frame_00049.png"):
     width, height, colour, depth, palette, pixel_rows = read_png(os.path.join(frames_dir, name))
     check((width, height) == (640, 480), "%s is %dx%d, expected 640x480" % (name, width, height))
     check(colour == 3 and len(palette) == 768, "%s is not an 8-bit paletted PNG" % name)
@@ -36,11 +36,11 @@ for name in ("frame_00000.png", "frame_00050.png"):
         check(pixel_rows[y] == pixel_rows[y + 1], "%s: rows %d and %d differ" % (name, y, y + 1))
         check(pixel_rows[y][0::2] == pixel_rows[y][1::2], "%s: row %d is not doubled" % (name, y))
 
-# The callbacks ran until the one holding the last frame's moment: 2000 ms is sample 88200,
-# in the 44th callback of 2048 samples.
+# The sound lasts as long as the last frame is shown (to 2000 ms, sample 88200), and the callbacks
+# ran on into the 44th of 2048 samples: it is cut at one frame (1764 samples) past that.
 rate, channels, bits, samples = read_wav(os.path.join(frames_dir, "audio.wav"))
 check((rate, channels, bits) == (44100, 1, 16), "audio.wav is %r" % ((rate, channels, bits),))
-check(len(samples) == 44 * 2048, "audio.wav holds %d samples, expected %d" % (len(samples), 44 * 2048))
+check(len(samples) == 88200 + 1764, "audio.wav holds %d samples, expected %d" % (len(samples), 88200 + 1764))
 
 probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_entries",
                         "stream=codec_type,width,height,nb_read_frames,sample_rate,channels",
@@ -53,7 +53,7 @@ for line in probe.stdout.splitlines():
 check("video" in streams and "audio" in streams, "video streams: %r" % streams)
 v, a = streams["video"], streams["audio"]
 check((v["width"], v["height"]) == ("640", "480"), "video is %sx%s" % (v["width"], v["height"]))
-check(v["nb_read_frames"] == "51", "video has %s frames, expected 51" % v["nb_read_frames"])
+check(v["nb_read_frames"] == "50", "video has %s frames, expected 50" % v["nb_read_frames"])
 check((a["sample_rate"], a["channels"]) == ("44100", "1"), "video audio is %r" % a)
 left = [n for n in os.listdir(frames_dir) + os.listdir(out) if n.startswith(".")]
 check(not left, "temporary files left behind: %r" % left)

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!shape) return 0;
     // The record's range is -2.0 to 2.0: drawn large and off centre, most of it is clipped away.
     static std::vector<uint8_t> frame(320 * 200);
-    shapes::ShapeTransform& tr = shapes::shape_anim.transform;
+    shapes::ShapeTransform& tr = shapes::shape_transform;
     tr = {};
     tr.scale = 120;
     tr.offset_x = size & 1 ? 200 : 0;

@@ -50,10 +50,22 @@ want += ["%s-%d-%s.png" % (name, i + 1, scene)
          for i, scene in enumerate(["opening", "panorama", "two-layer", "gallery", "sequence", "film-loop"])]
 if captions:
     want.append(name + ".vtt")
+# The GP2X program comes along where it can be built (the ARM compiler and GCC's sources).
+gp2x = shutil.which("arm-linux-gnueabi-g++") and os.path.exists("/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz")
+if gp2x:
+    want += ["morlavex.gpe", "morlavex.png", name + "-gp2x.txt"]
 check(kit == sorted(want), "the kit holds %s, not %s" % (kit, sorted(want)))
 for f in kit:
     check(re.search(r"^ +%d  %s$" % (os.path.getsize(os.path.join(out, f)), re.escape(f)), done.stdout, re.M),
           "release.sh does not say that it wrote %s: %s" % (f, done.stdout))
+
+if gp2x and "morlavex.png" in kit:
+    icon = open(os.path.join(out, "morlavex.png"), "rb").read(24)
+    check(icon[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", icon[16:24]) == (32, 32),
+          "the GP2X icon is not a 32x32 PNG")
+    check(open(os.path.join(out, "morlavex.gpe"), "rb").read(4) == b"\x7fELF", "morlavex.gpe is not an ELF program")
+    check("NOT been tried" in open(os.path.join(out, name + "-gp2x.txt")).read(),
+          "the GP2X readme does not say that no device was tried")
 
 # The zip is a static site as it is: index.html and its two files at the root, and the licence.
 with zipfile.ZipFile(os.path.join(out, name + "-web.zip")) as z:

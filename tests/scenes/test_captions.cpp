@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/engine.h"
 #include "core/frame.h"
 #include "scenes/captions.h"
 
@@ -16,7 +17,7 @@ class Captions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::frame_reset();
+        core::engine_reset();
         scenes::build_division_table();
     }
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/engine.h"
 #include "core/timeline.h"
 #include "scenes/latches.h"
 #include "scenes/film_loop.h"
@@ -95,7 +96,7 @@ TEST(FilmLoop, IndicesOutsideTheTextureReadZero)
 
 TEST(FilmLoop, LatchSetAtFirstFrameAboveScrollStart)
 {
-    core::timeline_reset();
+    core::engine_reset();
     std::vector<uint8_t> work(64000);
     scenes::film_loop_frame(work, 2499, 1000);
     EXPECT_EQ(scenes::latches().scroll_start_ms, -1);
@@ -103,7 +104,7 @@ TEST(FilmLoop, LatchSetAtFirstFrameAboveScrollStart)
     EXPECT_EQ(scenes::latches().scroll_start_ms, 1234);
     scenes::film_loop_frame(work, 2502, 1300);
     EXPECT_EQ(scenes::latches().scroll_start_ms, 1234);
-    core::timeline_reset();
+    core::engine_reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "core/engine.h"
 #include "core/frame.h"
 #include "scenes/latches.h"
 #include "scenes/lookup_scene.h"
@@ -59,7 +60,7 @@ protected:
 
     void SetUp() override
     {
-        core::frame_reset();
+        core::engine_reset();
         base::random_reset();  // the blackouts draw from the shared sequence
         scenes::lookup_sources() = {map_1.data(), map_2.data(), map_3.data(), map_4.data(), texture.data()};
     }

@@ -69,11 +69,29 @@ async function linksAndSeeks(browser, url) {
   check(!(await stats(page)).running && (await page.evaluate(() => location.hash)) === '#t=2:50',
         'a link to 2:50 waits for the click');
   // Clicked at once, before the page has made its snapshots so far: the start waits for them
-  // without holding the main thread 100 ms at once.
+  // without holding the main thread 100 ms at once. While it waits, the bar shows where it is
+  // going with the seeking mark, never "0:00 / 0:00".
+  let waiting = null;
   const start = await pageWork(page, async () => {
     await page.click('#start');
+    waiting = await page.evaluate(() => new Promise((resolve) => {
+      const seen = { seeking: false, shown: false, zero: false };
+      const look = () => {
+        const s = window.morlavex.stats();
+        const bar = document.getElementById('bar');
+        const text = document.getElementById('time').textContent;
+        if (s.seeking) seen.seeking = true;
+        if (s.seeking && !bar.hidden && bar.classList.contains('seeking') && text.startsWith('2:50 / ')) seen.shown = true;
+        if (!bar.hidden && text === '0:00 / 0:00') seen.zero = true;
+        if (s.frames > 0 && !s.seeking) resolve(seen);
+        else requestAnimationFrame(look);
+      };
+      look();
+    }));
     await page.waitForFunction(() => window.morlavex.stats().frames > 0, { timeout: 20000 });
   });
+  check(!waiting.seeking || waiting.shown, 'while the start waits for its snapshots, the bar shows 2:50 and the seeking mark');
+  check(!waiting.zero, 'the bar never shows 0:00 / 0:00 on the way there');
   const s0 = await stats(page);
   check(s0.demo_ms >= 170000 && s0.demo_ms < 172000, `#t=2:50 starts there (${s0.demo_ms} ms)`);
   check(start.cpu < 100, `the page's own work takes no 100 ms at once on the way there (${start.said})`);

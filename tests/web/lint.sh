@@ -5,8 +5,11 @@
 # Usage: tests/web/lint.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# From the repository's root: ESLint refuses files it can reach only through "../" (ctest runs
+# this from build/tests).
+cd "$root"
 status=0
-for f in "$root"/web/page/*.js "$root"/tests/web/*.js; do
+for f in web/page/*.js tests/web/*.js; do
     node --check "$f" || { echo "FAIL does not parse: $f"; status=1; }
 done
 # Debian's eslint finds its own modules through NODE_PATH when the node is not Debian's.

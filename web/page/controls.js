@@ -27,7 +27,21 @@ Page.controls = (() => {
     }
   }
 
-  const press = (key) => { call('web_key', 'string', ['string', 'number'], [key, 0]); };
+  const press = (key) => {
+    call('web_key', 'string', ['string', 'number'], [key, 0]);
+    Page.live.poke();
+  };
+
+  // An element's property or attribute set only when it changes: paused, nothing is rewritten.
+  const written = new Map();
+  function setOnce(id, what, value) {
+    const key = id + ' ' + what;
+    if (written.get(key) === value) return;
+    written.set(key, value);
+    const element = $(id);
+    if (what === 'textContent' || what === 'innerHTML' || what === 'value') element[what] = value;
+    else element.setAttribute(what, value);
+  }
 
   const controls = {
     overlay,
@@ -66,7 +80,8 @@ Page.controls = (() => {
       document.body.classList.remove('still');
       clearTimeout(stillTimer);
       stillTimer = setTimeout(() => {
-        if (scrubbing || bar.matches(':hover') || bar.contains(document.activeElement) && document.activeElement !== document.body) {
+        if (scrubbing || bar.classList.contains('seeking') || bar.matches(':hover') ||
+            bar.contains(document.activeElement) && document.activeElement !== document.body) {
           controls.wake();
           return;
         }
@@ -82,19 +97,26 @@ Page.controls = (() => {
       return to;
     },
 
+    // The bar as the engine stands. While a seek waits for its snapshots (a link, or a scrub past
+    // those made so far) it shows the time it goes to with a quiet mark, and stays in view; a
+    // length not yet known is a dash, not 0:00. Only what changed is written to the page.
     update() {
       const length = Module._web_length_ms();
-      const now = Module._web_live_time_ms();
+      const target = Module._web_live_seek_target_ms();
+      const seeking = target >= 0;
+      const now = seeking ? target : Module._web_live_time_ms();
       const paused = Module._web_live_paused() === 1;
-      $('time').textContent = timeText(now) + ' / ' + timeText(length);
+      const lengthText = length > 0 ? timeText(length) : '-:--';
+      if (seeking && !bar.classList.contains('seeking')) controls.wake();
+      bar.classList.toggle('seeking', seeking);
+      setOnce('time', 'textContent', timeText(now) + ' / ' + lengthText);
       if (Number(scrubber.max) !== length / 1000) scrubber.max = String(length / 1000);
-      if (!scrubbing) scrubber.value = String(now / 1000);
+      if (!scrubbing && Number(scrubber.value) !== now / 1000) scrubber.value = String(now / 1000);
       const scene = call('web_scene_at', 'string', ['number'], [Module._web_live_position()]);
-      scrubber.setAttribute('aria-valuetext', tenths(now) + ' of ' + timeText(length) + ', ' + scene);
-      const play = $('play');
-      play.innerHTML = paused ? '&#9654;' : '&#10074;&#10074;';
-      play.setAttribute('aria-label', paused ? 'play' : 'pause');
-      $('volume').value = String(Module._web_live_volume());
+      setOnce('scrubber', 'aria-valuetext', (seeking ? 'going to ' : '') + tenths(now) + ' of ' + lengthText + ', ' + scene);
+      setOnce('play', 'innerHTML', paused ? '&#9654;' : '&#10074;&#10074;');
+      setOnce('play', 'aria-label', paused ? 'play' : 'pause');
+      setOnce('volume', 'value', String(Module._web_live_volume()));
     },
 
     // The scene windows marked on the scrubber, their names on hover.
@@ -142,18 +164,22 @@ Page.controls = (() => {
         if (t && t !== document.body && t.closest && t.closest('#bar') && event.key !== 'Escape') return;
         const action = call('web_key', 'string', ['string', 'number'], [event.key, event.shiftKey ? 1 : 0]);
         if (action === 'none') return;
+        live.poke();
         event.preventDefault();
         if (action === 'reduce_flashing') live.modeSwitched();
         controls.wake();
       });
       $('play').addEventListener('click', () => press(' '));
       $('full').addEventListener('click', toggleFullscreen);
-      $('cc').addEventListener('click', () => Page.captions.toggle());
+      $('cc').addEventListener('click', () => { Page.captions.toggle(); live.poke(); });
       $('link').addEventListener('click', () => Page.links.copy());
       $('volume').addEventListener('input', () => Module._web_set_volume(Number($('volume').value)));
       scrubber.addEventListener('pointerdown', () => { scrubbing = true; });
       addEventListener('pointerup', () => { scrubbing = false; });
-      scrubber.addEventListener('input', () => { scrubTo = Math.floor(Number(scrubber.value) * fps + 1e-6); });
+      scrubber.addEventListener('input', () => {
+        scrubTo = Math.floor(Number(scrubber.value) * fps + 1e-6);
+        live.poke();
+      });
       scrubber.addEventListener('change', () => { scrubbing = false; });
       document.addEventListener('visibilitychange', () => {
         if (live.running) Module._web_set_hidden(document.hidden ? 1 : 0);

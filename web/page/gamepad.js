@@ -18,7 +18,10 @@ Page.gamepad = (() => {
           if (now[i] && !before[i] && call('web_pad_button', 'string', ['number'], [i]) !== 'none') acted = true;
         }
         held.set(pad.index, now);
-        if (acted) Page.controls.wake();
+        if (acted) {
+          Page.controls.wake();
+          Page.live.poke();
+        }
       }
     },
   };

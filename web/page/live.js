@@ -10,6 +10,7 @@ Page.live = (() => {
   const seeks = [];       // seek()'s promises, by frame
   let refresh = 1000 / 60;
   let lastFrameAt = 0;
+  let poked = false;      // the viewer did something since the last animation frame
   let startedAt = 0;
   const noSound = $('nosound');
   // The longest time the page's own work (a frame, a slice of the snapshot pass, the start, a
@@ -91,6 +92,8 @@ Page.live = (() => {
 
     stats,
     stop() { live.running = false; },
+    // A key, a click or a scrub: the next animation frame asks the engine even while paused.
+    poke() { poked = true; },
   };
 
   function ended() {
@@ -109,10 +112,19 @@ Page.live = (() => {
   // screen (at the next refresh), then makes snapshots for a few milliseconds.
   const frame = timed((t) => {
     if (!live.running) return;
-    if (lastFrameAt) refresh += (Math.min(50, Math.max(4, t - lastFrameAt)) - refresh) / 8;
-    lastFrameAt = t;
     Page.gamepad.poll();
     soundCheck(t);
+    // Paused, with every snapshot made and no seek waiting, nothing changes from one animation
+    // frame to the next until the viewer does something: the engine is not asked for a frame.
+    if (!poked && Module._web_live_paused() === 1 && Module._web_live_seeking() === 0 &&
+        Module._web_snapshots_complete() === 1) {
+      lastFrameAt = 0;
+      requestAnimationFrame(frame);
+      return;
+    }
+    poked = false;
+    if (lastFrameAt) refresh += (Math.min(50, Math.max(4, t - lastFrameAt)) - refresh) / 8;
+    lastFrameAt = t;
     const scrubTo = Page.controls.takeScrub();
     if (scrubTo >= 0) Module._web_seek_frame(scrubTo);
     const on = Module._web_frame(Page.sound.heardAt(t + refresh), Module._web_live_seeking() ? 30 : 4);
@@ -169,6 +181,7 @@ Page.live = (() => {
       return new Promise((resolve, reject) => {
         seeks.push({ frame: frameNumber, resolve, reject });
         Module._web_seek_frame(frameNumber);
+        poked = true;
       });
     }),
     // The longest the page's own work held the main thread in one go since the last call, in ms.
