@@ -115,13 +115,17 @@ void host_action(void*, core::Action action) { page_action(core::action_name(act
 
 // Runs the pass for about budget_ms, a few frames at a time. Before the demo starts the engine
 // is the pass's own; once it runs, the demo's run state is put aside for each slice.
+// The pass goes on in steps of this many frames until the budget is spent: small, so that the
+// page's frame overruns its budget by little more than a frame's work, even on a busy machine.
+constexpr int64_t pass_step_frames = 2;
+
 void pass_slice(double budget_ms)
 {
     core::SnapshotPass& pass = state.pass;
     if (pass.store.complete) return;
     const double until = now_ms() + budget_ms;
     do {
-        core::snapshot_pass_extend(pass, INT64_MAX, 10, state.live.session.started);
+        core::snapshot_pass_extend(pass, INT64_MAX, pass_step_frames, state.live.session.started);
     } while (!pass.store.complete && now_ms() < until);
 }
 
@@ -208,7 +212,7 @@ EMSCRIPTEN_KEEPALIVE void web_live_start(double from_frame, int32_t paused, int3
     s.settings.paused = paused != 0;
     s.settings.reduce_flashing = reduce_flashing != 0;
     s.settings.lead_samples = lead_samples;
-    s.settings.pending_step = 10;  // the page gives the pass its time slices (web_frame)
+    s.settings.pending_step = pass_step_frames;  // the page gives the pass its time slices (web_frame)
     state.live.running = true;
     state.live.frames = 0;
     state.live.hidden = false;

@@ -13,6 +13,18 @@ Page.live = (() => {
   let poked = false;      // the viewer did something since the last animation frame
   let startedAt = 0;
   const noSound = $('nosound');
+  // The longest time the page's own work (a frame, a slice of the snapshot pass, the start, a
+  // seek's request) held the main thread in one go since it was last taken, in ms: what the page
+  // adds to a stutter, apart from the browser's own work (its collector, its compiler).
+  let longestWork = 0;
+  const timed = (work) => (arg) => {
+    const from = performance.now();
+    try {
+      return work(arg);
+    } finally {
+      longestWork = Math.max(longestWork, performance.now() - from);
+    }
+  };
 
   // Without sound the demo plays on, on the page's own clock, and says so in one line; the sound
   // joins when the context runs (a device appears, or the viewer clicks or presses a key, which
@@ -51,21 +63,23 @@ Page.live = (() => {
       live.running = true;
       const sound = Page.sound;
       if (!sound.context) await sound.open();
-      sound.silence();
-      Module._web_live_start(Page.links.linkedFrame(), 0, reduced ? 1 : 0);
-      Page.controls.showBar();
-      Page.controls.wake();
-      lastFrameAt = 0;
-      startedAt = performance.now();
-      requestAnimationFrame(frame);
+      timed(() => {
+        sound.silence();
+        Module._web_live_start(Page.links.linkedFrame(), 0, reduced ? 1 : 0);
+        Page.controls.showBar();
+        Page.controls.wake();
+        lastFrameAt = 0;
+        startedAt = performance.now();
+        requestAnimationFrame(frame);
+      })();
     },
 
     // Before the start and after the end: snapshots in slices while nothing else runs.
-    idlePass() {
+    idlePass: timed(() => {
       if (live.running || !live.loaded || Module._web_snapshots_complete()) return;
       Module._web_pass(12);
       setTimeout(live.idlePass, 0);
-    },
+    }),
 
     // The mode's key was pressed: it switches at the next frame. Said, and remembered as the
     // choice from now on, as the window remembers it.
@@ -96,7 +110,7 @@ Page.live = (() => {
 
   // One animation frame: the engine draws the frame for the sample heard when it reaches the
   // screen (at the next refresh), then makes snapshots for a few milliseconds.
-  function frame(t) {
+  const frame = timed((t) => {
     if (!live.running) return;
     Page.gamepad.poll();
     soundCheck(t);
@@ -113,7 +127,7 @@ Page.live = (() => {
     lastFrameAt = t;
     const scrubTo = Page.controls.takeScrub();
     if (scrubTo >= 0) Module._web_seek_frame(scrubTo);
-    const on = Module._web_frame(Page.sound.heardAt(t + refresh), Module._web_live_seeking() ? 40 : 4);
+    const on = Module._web_frame(Page.sound.heardAt(t + refresh), Module._web_live_seeking() ? 30 : 4);
     const shown = Module._web_live_shown_frame();
     for (let i = seeks.length - 1; i >= 0; --i) {
       if (seeks[i].frame === shown) seeks.splice(i, 1)[0].resolve(stats());
@@ -122,7 +136,7 @@ Page.live = (() => {
     Page.captions.update();
     if (!on) ended();
     else requestAnimationFrame(frame);
-  }
+  });
 
   function stats() {
     return {
@@ -158,7 +172,7 @@ Page.live = (() => {
     stats,
     // Resolves, with the stats, once the frame on screen at that time is on the canvas.
     // A time past the end is the demo's last frame.
-    seek(seconds) {
+    seek: timed((seconds) => {
       if (!live.running) return Promise.reject(new Error('the demo is not running'));
       if (Number.isNaN(Number(seconds))) return Promise.reject(new TypeError('seek() takes a time in seconds'));
       const length = Module._web_length_ms();
@@ -169,6 +183,12 @@ Page.live = (() => {
         Module._web_seek_frame(frameNumber);
         poked = true;
       });
+    }),
+    // The longest the page's own work held the main thread in one go since the last call, in ms.
+    takeLongestWork() {
+      const longest = longestWork;
+      longestWork = 0;
+      return longest;
     },
     scenes: Page.controls.scenes,
   });
