@@ -105,14 +105,14 @@ if chapters:
 if captions:
     vtt = open(os.path.join(out, name + ".vtt"), encoding="utf-8").read()
     check(vtt.startswith("WEBVTT"), "%s.vtt is not WebVTT: %r" % (name, vtt[:40]))
-    check("captions are in %s.vtt" % name in open(os.path.join(out, name + ".nfo")).read().replace("\n  ", " "),
+    check("captions are also in %s.vtt" % name in open(os.path.join(out, name + ".nfo")).read().replace("\n  ", " "),
           "the info file does not name the captions")
 length = float(probe.get("format", {}).get("duration", 0))
 check(abs(length - 2.0) < 0.1, "the video lasts %.3f s, not 2" % length)
 
-# Screenshots: 320x240 PNG files, as the screen is shown.
+# Screenshots: 320x240 PNG files, as the screen is shown (the handheld's icon, checked above, aside).
 for f in kit:
-    if f.endswith(".png"):
+    if f.endswith(".png") and f != "morlavex.png":
         head = open(os.path.join(out, f), "rb").read(24)
         check(head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (320, 240),
               "%s is not a 320x240 PNG" % f)

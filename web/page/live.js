@@ -66,7 +66,9 @@ Page.live = (() => {
       timed(() => {
         sound.silence();
         Module._web_live_start(Page.links.linkedFrame(), 0, reduced ? 1 : 0);
-        Page.controls.showBar();
+        // The bar says where the start goes (a link may wait for its snapshots) before it is seen.
+      Page.controls.update();
+      Page.controls.showBar();
         Page.controls.wake();
         lastFrameAt = 0;
         startedAt = performance.now();
