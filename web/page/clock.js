@@ -3,7 +3,8 @@
 // of them can be believed: one may be missing, frozen, or run at a rate that is not the page's
 // (one engine's output timestamp advances its page time twice as fast as its context time). So
 // each is checked before it is trusted: over each second of sound, the frame it says is heard
-// must advance by a second's frames of the page's clock (within 5 %). The first trusted one of
+// must advance by a second's frames of the page's clock (within 10 %: on a busy machine an engine
+// may report its clock a few tens of milliseconds late). The first trusted one of
 // these is used, in this order:
 //   outputTimestamp  getOutputTimestamp(): the frame played now and when it plays
 //   outputLatency    currentTime less outputLatency and baseLatency
@@ -34,8 +35,16 @@ Page.clock = (() => {
   // Per source: trusted, and the start of the second being measured.
   const checks = sources.map(() => ({ trusted: true, at: 0, time: 0 }));
   let inUse = 'page';
+  // After the main thread was held up (a long task, a hidden tab), some engines' clocks read the
+  // time from before the hold until the audio thread's news reaches the main thread, then jump:
+  // no second is measured across a hold, nor starts within a quarter second after one.
+  const gap = 250;
+  let lastCheck = 0;
+  let settled = 0;
 
   function check(c, now) {
+    if (lastCheck && now - lastCheck > gap) settled = now + gap;
+    lastCheck = now;
     for (let i = 0; i < sources.length; ++i) {
       const k = checks[i];
       const time = sources[i][1](c, now, now);
@@ -44,12 +53,14 @@ Page.clock = (() => {
         k.at = 0;
         continue;
       }
-      if (k.at === 0) {
+      if (now < settled) {
+        k.at = 0;
+      } else if (k.at === 0) {
         k.at = now;
         k.time = time;
       } else if (now - k.at >= 1000) {
         const rate = (time - k.time) * 1000 / (now - k.at);
-        k.trusted = rate > 0.95 && rate < 1.05;
+        k.trusted = rate > 0.9 && rate < 1.1;
         k.at = now;
         k.time = time;
       }
@@ -80,6 +91,7 @@ Page.clock = (() => {
     inUse: () => inUse,
     // After a pause of the context the clocks are measured afresh.
     reset() {
+      lastCheck = 0;
       for (const k of checks) {
         k.trusted = true;
         k.at = 0;
