@@ -23,8 +23,9 @@ async function differing(page, file) {
   const want = readIndexedPng(file).rgba;
   const got = await page.evaluate(() => {
     const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-  });
+    // (as base64: a long array crosses some drivers' protocols very slowly)
+    return (() => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192)); return btoa(s); })();
+  }).then((text) => Buffer.from(text, 'base64'));
   let n = 0;
   for (let i = 0; i < got.length; i += 4)
     if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++n;
@@ -35,11 +36,14 @@ async function differing(page, file) {
 // by the main thread's CPU time in the browser's trace (so that the time other programs on a busy
 // machine take from it does not count), and by the page's own timing (morlavex.takeLongestWork(),
 // by the clock). Returns the longest of each, and the longest task the browser reported.
+// An engine whose driver gives no trace is judged by the page's own timing.
 async function pageWork(page, during) {
   await page.evaluate(() => { window.__long = []; window.morlavex.takeLongestWork(); });
-  await page.tracing.start({ categories: ['devtools.timeline'] });
+  const traced = has(engine, 'trace');
+  if (traced) await page.tracing.start({ categories: ['devtools.timeline'] });
   await during();
   const wall = await page.evaluate(() => window.morlavex.takeLongestWork());
+  if (!traced) return { cpu: wall, cpuWall: wall, wall, said: `longest: ${wall.toFixed(0)} ms by the page's clock (no trace here)` };
   const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString()).traceEvents;
   const long = await page.evaluate(() => window.__long.slice());
   const calls = events.filter((e) => e.ph === 'X' && e.tdur !== undefined &&
@@ -61,8 +65,10 @@ async function linksAndSeeks(browser, url) {
   // browser's own work too, and the time other programs on a busy machine take from it).
   await page.evaluateOnNewDocument(() => {
     window.__long = [];
-    new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push(e.duration); })
-      .observe({ type: 'longtask', buffered: true });
+    if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+      new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push(e.duration); })
+        .observe({ type: 'longtask', buffered: true });
+    }
   });
   await page.goto(url + '#t=2:50');
   await ready(page);
@@ -97,7 +103,7 @@ async function linksAndSeeks(browser, url) {
   check(start.cpu < 100, `the page's own work takes no 100 ms at once on the way there (${start.said})`);
 
   // Paused, a seek shows exactly the capture's frame of that time.
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   const at = await page.evaluate(() => window.morlavex.seek(170));
   check(at.shown_frame === 8500 && at.demo_ms === 170000, `seek(170) resolves with frame 8500 on the canvas (${at.shown_frame})`);
   const off = await differing(page, path.join(capture50, 'frame_08500.png'));
@@ -117,7 +123,7 @@ async function linksAndSeeks(browser, url) {
   const refused = await page.evaluate(() => window.morlavex.seek(NaN).then(() => 'resolved', (e) => e.name));
   check(refused === 'TypeError', `seek(NaN) is refused (${refused})`);
   await page.evaluate(() => window.morlavex.seek(170));
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
 
   // A gamepad whose presses the test makes (the standard mapping): each button acts once as it
   // goes down, however long it is held.
@@ -232,7 +238,7 @@ async function linksAndSeeks(browser, url) {
 
 async function sceneLinkOnAPhone(browser, url) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.setViewport({ width: 375, height: 667, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   const errors = watchErrors(page);
   await page.goto(url + '#gallery');
   await ready(page);
@@ -247,7 +253,7 @@ async function sceneLinkOnAPhone(browser, url) {
     const r = document.getElementById('scrubber').getBoundingClientRect();
     return { shown: !b.hidden && !b.classList.contains('away'), x: r.x, y: r.y, w: r.width, h: r.height };
   });
-  check(bar.shown && bar.w > 100 && bar.x >= 0 && bar.x + bar.w <= 360, `a touch shows the bar, its scrubber on the screen (${bar.w.toFixed(0)} px wide)`);
+  check(bar.shown && bar.w > 100 && bar.x >= 0 && bar.x + bar.w <= 375, `a touch shows the bar, its scrubber on the screen (${bar.w.toFixed(0)} px wide)`);
   await page.touchscreen.tap(bar.x + bar.w * 0.25, bar.y + bar.h / 2);
   await sleep(500);
   const t = await stats(page);
@@ -315,7 +321,7 @@ async function loadingAndFailure(browser, url) {
     loading: !document.getElementById('loading').hidden,
     notice: document.getElementById('notice').textContent,
   }));
-  for (const key of ['Space', 'ArrowRight', 'Enter', 'KeyF', 'Escape']) await page.keyboard.press(key);
+  for (const key of [' ', 'ArrowRight', 'Enter', 'f', 'Escape']) await page.keyboard.press(key);
   await sleep(200);
   check(early.start && early.loading, 'before the engine arrives the overlay shows its progress and no start');
   check(/Photosensitivity warning/.test(early.notice) && /flashing light/.test(early.notice), 'the photosensitivity notice stands before the start');
