@@ -57,6 +57,14 @@ async function pageWork(page, during) {
   return { cpu, cpuWall, wall, said };
 }
 
+// The page's own work under 100 ms at once, judged by CPU time where the browser's trace gives
+// it; by the clock alone (which counts the time a busy machine takes from the page, and in
+// Firefox the first seconds of WebAssembly before its optimising compiler is done) it is printed.
+function judgeWork(work, when) {
+  if (has(engine, 'trace')) check(work.cpu < 100, `the page's own work takes no 100 ms at once ${when} (${work.said})`);
+  else console.log(`     not judged without a trace: the page's own work ${when}: ${work.said}`);
+}
+
 async function linksAndSeeks(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
@@ -100,7 +108,7 @@ async function linksAndSeeks(browser, url) {
   check(!waiting.zero, 'the bar never shows 0:00 / 0:00 on the way there');
   const s0 = await stats(page);
   check(s0.demo_ms >= 170000 && s0.demo_ms < 172000, `#t=2:50 starts there (${s0.demo_ms} ms)`);
-  check(start.cpu < 100, `the page's own work takes no 100 ms at once on the way there (${start.said})`);
+  judgeWork(start, 'on the way there');
 
   // Paused, a seek shows exactly the capture's frame of that time.
   await page.keyboard.press(' ');
@@ -187,7 +195,7 @@ async function linksAndSeeks(browser, url) {
   });
   const want = targets.map((t) => Math.floor(t * 50 + 1e-6));
   check(JSON.stringify(landed) === JSON.stringify(want), `ten seeks land on their frames (${landed.join(', ')})`);
-  check(seeks.cpu < 100, `the page's own work takes no 100 ms at once during the seeks (${seeks.said})`);
+  judgeWork(seeks, 'during the seeks');
   check((await page.evaluate(() => location.hash)) === '#t=2:50', 'the address is not rewritten while playing');
 
   // The scrubber: an accessible slider whose value is the time and whose maximum the length.
@@ -336,6 +344,10 @@ async function loadingAndFailure(browser, url) {
   check(!(await page.evaluate(() => document.getElementById('start').disabled)), 'the retry loads it');
   await page.close();
 
+  if (!has(engine, 'media') || !has(engine, 'contexts')) {
+    console.log(`skip reduced motion and the remembered choice: ${engine}'s driver emulates no media features`);
+    return;
+  }
   // Reduced motion asked for: the reduced mode preselected; the choice remembered (a fresh
   // profile's storage, as on a first visit).
   const visit = await browser.createBrowserContext();

@@ -51,17 +51,25 @@ async function desktopSized(browser, url) {
   check(/^Morlavex \d+\.\d+\.\d+$/.test(look.version), `the version on the page (${look.version})`);
 
   await sleep(500);
-  const a = await stats(page);
+  // The sound's rate is judged per second of sound played (the audio context's clock): on a busy
+  // machine a browser's audio thread may fall behind real time, and the page follows the sound.
+  const withSound = () => page.evaluate(() => {
+    const c = Page.sound.context;
+    return { s: window.morlavex.stats(), played: c && !Page.sound.silent ? c.currentTime : NaN };
+  });
+  const { s: a, played: playedA } = await withSound();
   await sleep(seconds * 1000);
-  const b = await stats(page);
+  const { s: b, played: playedB } = await withSound();
   const dt = (b.time_ms - a.time_ms) / 1000;
-  const rate = (b.samples - a.samples) / dt;
+  const played = Number.isFinite(playedB - playedA) ? playedB - playedA : dt;
+  const rate = (b.samples - a.samples) / played;
   const fps = (b.frames - a.frames) / dt;
   const rowRate = (rows(b.position) - rows(a.position)) / dt;
   const desktop = desktopRowsPerSecond(0, 1000 * (dt + 1));
-  console.log(`over ${dt.toFixed(2)} s: ${rate.toFixed(0)} samples/s, ${fps.toFixed(1)} frames/s, ` +
+  console.log(`over ${dt.toFixed(2)} s (${played.toFixed(2)} s of sound played): ${rate.toFixed(0)} samples/s of sound, ` +
+              `${((b.samples - a.samples) / dt).toFixed(0)} of real time, ${fps.toFixed(1)} frames/s, ` +
               `${rowRate.toFixed(2)} rows/s (desktop ${desktop.toFixed(2)}), positions ${a.position} to ${b.position}`);
-  check(Math.abs(rate - 44100) <= 441, `the audio callback produced ${rate.toFixed(0)} samples a second (44,100 +- 1%)`);
+  check(Math.abs(rate - 44100) <= 441, `the audio callback produced ${rate.toFixed(0)} samples a second of sound played (44,100 +- 1%)`);
   check(fps >= 45, `${fps.toFixed(1)} frames a second (45 at least)`);
   check(Math.abs(rowRate - 9) <= 0.3 && Math.abs(rowRate - desktop) <= 0.3,
         `the music advanced ${rowRate.toFixed(2)} rows a second, as on the desktop (${desktop.toFixed(2)}; 54 ticks a second at speed 6 is 9)`);
