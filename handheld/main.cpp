@@ -204,7 +204,8 @@ void print_number(int32_t fd, uint64_t v)
 // The test build reports each frame on standard output: its time and the CRC-32 of the screen.
 // With marks, a getpid call ends each frame's work for the instruction counter, and the line holds
 // the frame's position (the counter's summary groups by it) and no CRC. In the stepping mode each
-// buffer of sound rendered ends with a mark of its own and a line "sound".
+// buffer of sound rendered ends with a mark of its own and a line "sound", and each frame's drawing
+// (before its 565 conversion) one and a line "draw".
 void report_frame(const Session& s)
 {
     if (hh.marks) {
@@ -237,6 +238,11 @@ int run_steps(int64_t frames)
     offline_start(run);
     for (int64_t k = 0; k < frames; ++k) {
         const std::span<const uint8_t> frame = offline_next_frame(run);
+        // With marks, the engine's frame is counted apart from its 565 conversion.
+        if (hh.marks) {
+            asm volatile("swi 0x900014" ::: "r0", "memory");  // getpid
+            sys::write(1, "draw\n", 5);
+        }
         present(nullptr, frame, screen_palette());
         session.shown_ms = run.elapsed_ms;
         session.shown_position = run.position;
