@@ -69,3 +69,5 @@ screen565_blocks:
     ldmfd   sp!, {r4-r11, lr}
     bx      lr
     .size screen565_blocks, .-screen565_blocks
+
+    .section .note.GNU-stack, "", %progbits
