@@ -7,6 +7,23 @@
     .arm
     .text
 
+@ Four pixels, whose word is in \hi, into the words \lo (pixels 0, 1) and \hi (pixels 2, 3); r2 the
+@ table, r12 and lr scratch. \next is the instruction that fills the gap between the last table load
+@ and its use: the next four pixels' word load, or the loop's compare.
+    .macro four_pixels lo, hi, next:vararg
+    and     r12, \hi, #0xff
+    and     lr, \hi, #0xff00
+    ldr     \lo, [r2, r12, lsl #2]
+    ldr     lr, [r2, lr, lsr #6]
+    and     r12, \hi, #0xff0000
+    mov     \hi, \hi, lsr #24
+    orr     \lo, \lo, lr, lsl #16
+    ldr     r12, [r2, r12, lsr #14]
+    ldr     \hi, [r2, \hi, lsl #2]
+    \next
+    orr     \hi, r12, \hi, lsl #16
+    .endm
+
 @ void screen565_blocks(const uint8_t* from, uint32_t* to, const uint32_t* colours, uint32_t blocks)
 @ r0 from and r1 to word-aligned; colours[i] is pixel value i's 565 colour in the low half (the high
 @ half 0); blocks of 16 pixels. Pixel 2k goes to the low half of word k, pixel 2k + 1 to its high half.
@@ -19,51 +36,11 @@ screen565_blocks:
     stmfd   sp!, {r4-r11, lr}
     add     r3, r0, r3, lsl #4      @ the source's end
 .Lblock:
-    ldr     r5, [r0], #4            @ pixels 0-3 into r4, r5
-    and     r12, r5, #0xff
-    and     lr, r5, #0xff00
-    ldr     r4, [r2, r12, lsl #2]
-    ldr     lr, [r2, lr, lsr #6]
-    and     r12, r5, #0xff0000
-    mov     r5, r5, lsr #24
-    orr     r4, r4, lr, lsl #16
-    ldr     r12, [r2, r12, lsr #14]
-    ldr     r5, [r2, r5, lsl #2]
-    ldr     r7, [r0], #4            @ pixels 4-7 into r6, r7
-    orr     r5, r12, r5, lsl #16
-    and     r12, r7, #0xff
-    and     lr, r7, #0xff00
-    ldr     r6, [r2, r12, lsl #2]
-    ldr     lr, [r2, lr, lsr #6]
-    and     r12, r7, #0xff0000
-    mov     r7, r7, lsr #24
-    orr     r6, r6, lr, lsl #16
-    ldr     r12, [r2, r12, lsr #14]
-    ldr     r7, [r2, r7, lsl #2]
-    ldr     r9, [r0], #4            @ pixels 8-11 into r8, r9
-    orr     r7, r12, r7, lsl #16
-    and     r12, r9, #0xff
-    and     lr, r9, #0xff00
-    ldr     r8, [r2, r12, lsl #2]
-    ldr     lr, [r2, lr, lsr #6]
-    and     r12, r9, #0xff0000
-    mov     r9, r9, lsr #24
-    orr     r8, r8, lr, lsl #16
-    ldr     r12, [r2, r12, lsr #14]
-    ldr     r9, [r2, r9, lsl #2]
-    ldr     r11, [r0], #4           @ pixels 12-15 into r10, r11
-    orr     r9, r12, r9, lsl #16
-    and     r12, r11, #0xff
-    and     lr, r11, #0xff00
-    ldr     r10, [r2, r12, lsl #2]
-    ldr     lr, [r2, lr, lsr #6]
-    and     r12, r11, #0xff0000
-    mov     r11, r11, lsr #24
-    orr     r10, r10, lr, lsl #16
-    ldr     r12, [r2, r12, lsr #14]
-    ldr     r11, [r2, r11, lsl #2]
-    cmp     r0, r3
-    orr     r11, r12, r11, lsl #16
+    ldr     r5, [r0], #4
+    four_pixels r4, r5, ldr r7, [r0], #4
+    four_pixels r6, r7, ldr r9, [r0], #4
+    four_pixels r8, r9, ldr r11, [r0], #4
+    four_pixels r10, r11, cmp r0, r3
     stmia   r1!, {r4-r11}
     bne     .Lblock
     ldmfd   sp!, {r4-r11, lr}
