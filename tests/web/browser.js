@@ -46,6 +46,9 @@ const engines = {
     }),
   },
 };
+// WebKit (WebKitGTK's MiniBrowser under WebKitWebDriver, in an Xvfb display) through our own
+// WebDriver adapter, tests/web/webkit.js.
+engines.webkit = { executable: '/usr/bin/WebKitWebDriver', launch: (extraArgs, env) => require('./webkit').launch(extraArgs, env) };
 const engineNames = Object.keys(engines);
 
 // A sound server of the test's own: PulseAudio with one null sink, in a temporary runtime folder,
@@ -128,6 +131,7 @@ function serveCompressed(dir) {
 // A headless browser of the engine (default Chromium) with a fresh profile; extra flags
 // appended; env the browser's environment (a sound server's, or none).
 async function launch(extraArgs = [], engine = 'chromium', env = process.env) {
+  if (engines[engine].launch) return engines[engine].launch(extraArgs, env);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `morlavex-${engine}-`));
   const browser = await puppeteer.launch(engines[engine].options(profile, extraArgs, env));
   const close = async () => {

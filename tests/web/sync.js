@@ -113,6 +113,19 @@ function matchBlocks(blocks, reference, near) {
   return matched;
 }
 
+// WebKitGTK's output timestamp adds the context time to its page time, which so advances twice
+// as fast as the context time: where it does, the context time is taken off (then it is the
+// moment the frame was rendered, and stats().clock says renderTimestamp).
+function fixTimestamps(log) {
+  if (log.length < 2) return log;
+  const a = log[0];
+  const b = log[log.length - 1];
+  const rate = (b.performanceTime - a.performanceTime) / ((b.contextTime - a.contextTime) * 1000);
+  if (rate < 1.5) return log;
+  console.log(`the output timestamp's page time runs ${rate.toFixed(2)} times as fast as its context time: the context time taken off`);
+  return log.map((l) => ({ ...l, performanceTime: l.performanceTime - l.contextTime * 1000 }));
+}
+
 function percentile(sorted, p) { return sorted[Math.min(sorted.length - 1, Math.max(0, Math.round(p * (sorted.length - 1))))]; }
 
 const measure = async (browser, url) => {
@@ -127,7 +140,7 @@ const measure = async (browser, url) => {
   await sleep(1000);
   await page.evaluate(() => { window.__blocks = []; window.__log = []; });
   await sleep(seconds * 1000);
-  const log = await page.evaluate(() => window.__log.splice(0));
+  const log = fixTimestamps(await page.evaluate(() => window.__log.splice(0)));
   const blocks = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
 
   // Each block's place in the sound, first guessed from the picture logged nearest to it.
