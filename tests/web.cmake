@@ -1,7 +1,7 @@
-# The browser build (web/), tested in Debian's headless Chromium through puppeteer-core: frame for
-# frame and sample for sample against the desktop capture, live with sound, and as a static site.
-# Labelled e2e (they build with Emscripten and run a browser, a few minutes in all). The page's
-# picture conversion is also tested natively.
+# The browser build (web/), tested in each browser engine that Debian packages (headless, driven
+# from node): frame for frame and sample for sample against the desktop capture, live with sound,
+# and as a static site. Labelled e2e (they build with Emscripten and run browsers, minutes in all).
+# The page's picture conversion is also tested natively.
 morlavex_test(test_web
     ${CMAKE_CURRENT_SOURCE_DIR}/web/test_screen.cpp
     ${PROJECT_SOURCE_DIR}/web/screen.cpp)
@@ -10,19 +10,28 @@ morlavex_test(test_web
 add_test(NAME web_lint COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/lint.sh)
 set_tests_properties(web_lint PROPERTIES LABELS "web;lint" TIMEOUT 120)
 
+# The browser engines the page is tested in: each runs every test of web_engine_tests below, named
+# web_<test>_<engine> (tests/web/browser.js holds how each is launched; a missing browser skips
+# its tests). Adding an engine is adding its name here and its entry there.
+set(MORLAVEX_WEB_ENGINES chromium firefox)
+set(web_engine_tests frame_exact live sync controls static_folder reduced_seek)
+
 find_program(MORLAVEX_EMCC emcc)
-find_program(MORLAVEX_CHROMIUM chromium)
 find_program(MORLAVEX_NODE node)
 find_program(MORLAVEX_NPM npm)
-set(web_tests web_frame_exact web_live web_sync web_controls web_static_folder web_reduced_seek)
-if(NOT MORLAVEX_EMCC OR NOT MORLAVEX_CHROMIUM OR NOT MORLAVEX_NODE OR NOT MORLAVEX_NPM)
+set(web_tests)
+foreach(engine ${MORLAVEX_WEB_ENGINES})
+    foreach(what ${web_engine_tests})
+        list(APPEND web_tests web_${what}_${engine})
+    endforeach()
+endforeach()
+if(NOT MORLAVEX_EMCC OR NOT MORLAVEX_NODE OR NOT MORLAVEX_NPM)
     foreach(t ${web_tests})
-        add_test(NAME ${t} COMMAND sh -c "echo 'needs emcc, chromium, node and npm (scripts/packages-test.txt)'; exit 77")
+        add_test(NAME ${t} COMMAND sh -c "echo 'needs emcc, node and npm (scripts/packages-test.txt)'; exit 77")
         set_tests_properties(${t} PROPERTIES SKIP_RETURN_CODE 77 LABELS "e2e;web")
     endforeach()
     return()
 endif()
-
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(web_out ${CMAKE_BINARY_DIR}/web)
 add_test(NAME web_build COMMAND ${CMAKE_COMMAND} -E env
@@ -44,20 +53,31 @@ add_test(NAME web_reduced_capture50
             --seconds 23.2 --force)
 set_tests_properties(web_reduced_capture50 PROPERTIES FIXTURES_SETUP web_reduced_capture TIMEOUT 600 LABELS "e2e;web")
 
-add_test(NAME web_frame_exact COMMAND ${MORLAVEX_NODE} ${web_dir}/frame_exact.js ${web_out}/site ${web_out}/capture10 10)
-add_test(NAME web_live COMMAND ${MORLAVEX_NODE} ${web_dir}/live.js ${web_out}/site ${web_out}/capture10)
-add_test(NAME web_sync COMMAND ${MORLAVEX_NODE} ${web_dir}/sync.js ${web_out}/site ${web_out}/capture10)
-add_test(NAME web_controls COMMAND ${MORLAVEX_NODE} ${web_dir}/controls.js ${web_out}/site ${web_out}/capture50)
-add_test(NAME web_static_folder COMMAND ${MORLAVEX_NODE} ${web_dir}/static_folder.js ${web_out}/site)
-add_test(NAME web_reduced_seek COMMAND ${MORLAVEX_NODE} ${web_dir}/reduced_seek.js ${web_out}/site ${web_out}/reduced50)
-set_tests_properties(web_frame_exact PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture")
-set_tests_properties(web_live PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture"
-    ENVIRONMENT MORLAVEX_WEB_SHOTS=${web_out})
-set_tests_properties(web_sync web_controls PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_capture")
-set_tests_properties(web_static_folder PROPERTIES FIXTURES_REQUIRED "web_site;web_node")
-set_tests_properties(web_reduced_seek PROPERTIES FIXTURES_REQUIRED "web_site;web_node;web_reduced_capture")
-# These measure rates, picture against sound and long tasks in real time: nothing else runs
-# beside them.
-set_tests_properties(web_live web_sync web_controls PROPERTIES RUN_SERIAL TRUE)
-set_tests_properties(${web_tests} PROPERTIES TIMEOUT 600 LABELS "e2e;web"
-    ENVIRONMENT_MODIFICATION "NODE_PATH=set:${web_out}/node/node_modules")
+# Each test's script (tests/web/<test>.js), its arguments after the engine, and the fixtures it needs.
+set(web_args_frame_exact ${web_out}/site ${web_out}/capture10 10)
+set(web_args_live ${web_out}/site ${web_out}/capture10)
+set(web_args_sync ${web_out}/site ${web_out}/capture10)
+set(web_args_controls ${web_out}/site ${web_out}/capture50)
+set(web_args_static_folder ${web_out}/site)
+set(web_args_reduced_seek ${web_out}/site ${web_out}/reduced50)
+set(web_needs_frame_exact "web_site;web_node;web_capture")
+set(web_needs_live "web_site;web_node;web_capture")
+set(web_needs_sync "web_site;web_node;web_capture")
+set(web_needs_controls "web_site;web_node;web_capture")
+set(web_needs_static_folder "web_site;web_node")
+set(web_needs_reduced_seek "web_site;web_node;web_reduced_capture")
+# These measure rates, picture against sound and the page's own work in real time: nothing else
+# runs beside them.
+set(web_serial live sync controls)
+foreach(engine ${MORLAVEX_WEB_ENGINES})
+    foreach(what ${web_engine_tests})
+        set(t web_${what}_${engine})
+        add_test(NAME ${t} COMMAND ${MORLAVEX_NODE} ${web_dir}/${what}.js ${engine} ${web_args_${what}})
+        set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "${web_needs_${what}}" SKIP_RETURN_CODE 77
+            TIMEOUT 600 LABELS "e2e;web" ENVIRONMENT "MORLAVEX_WEB_SHOTS=${web_out}"
+            ENVIRONMENT_MODIFICATION "NODE_PATH=set:${web_out}/node/node_modules")
+        if(what IN_LIST web_serial)
+            set_tests_properties(${t} PROPERTIES RUN_SERIAL TRUE)
+        endif()
+    endforeach()
+endforeach()

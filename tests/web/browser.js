@@ -14,12 +14,24 @@ const zlib = require('zlib');
 const chromium = process.env.MORLAVEX_CHROMIUM || '/usr/bin/chromium';
 const firefox = process.env.MORLAVEX_FIREFOX || '/usr/bin/firefox-esr';
 
-// The engines: how each is launched headless with a fresh profile. `sound` are the launch
-// options that let Web Audio start without a click (the tests click anyway where a viewer would).
+// The engines, one entry each: the program that must be there (else the test is skipped), how a
+// browser is launched headless with a fresh profile (resolving to a puppeteer-like Browser), and
+// what its driver can do beyond the common ground (pages, evaluate, clicks, keys, viewport):
+//   trace     the browser's own trace of the main thread (page.tracing)
+//   intercept requests held and failed (page.setRequestInterception)
+//   contexts  a second, fresh profile in the same browser (browser.createBrowserContext)
+//   media     emulated media features (page.emulateMediaFeatures)
+//   touch     a touch screen (setViewport's hasTouch, page.tap, page.touchscreen)
+//   visibility the page's visibility emulated (page.emulateVisibility... through the protocol)
+//   sound     Web Audio reaches an output without a sound server (else the test starts one)
+// `sound`: launch flag that lets Web Audio start without a click (the tests click anyway where a
+// viewer would). Adding an engine: an entry here and its name in tests/web.cmake's list.
+const puppeteerLaunch = (options) => puppeteer.launch(options);
 const engines = {
   chromium: {
     executable: chromium,
-    options: (profile, extraArgs, env) => ({
+    features: ['trace', 'intercept', 'contexts', 'media', 'touch', 'visibility', 'sound'],
+    launch: (profile, extraArgs, env) => puppeteerLaunch({
       executablePath: chromium,
       headless: true,
       userDataDir: profile,
@@ -30,7 +42,8 @@ const engines = {
   },
   firefox: {
     executable: firefox,
-    options: (profile, extraArgs, env) => ({
+    features: ['intercept', 'contexts', 'media', 'touch'],
+    launch: (profile, extraArgs, env) => puppeteerLaunch({
       browser: 'firefox',
       executablePath: firefox,
       headless: true,
@@ -50,6 +63,22 @@ const engines = {
 // WebDriver adapter, tests/web/webkit.js.
 engines.webkit = { executable: '/usr/bin/WebKitWebDriver', launch: (extraArgs, env) => require('./webkit').launch(extraArgs, env) };
 const engineNames = Object.keys(engines);
+const has = (engine, feature) => engines[engine].features.includes(feature);
+
+// Every test script's arguments: the engine first, then its own. An unknown engine is an error;
+// an engine whose program is missing skips the test (status 77, as ctest is told).
+function engineArgs(usage) {
+  const [engine, ...rest] = process.argv.slice(2);
+  if (!engines[engine]) {
+    console.error(`usage: node ${path.basename(process.argv[1])} ENGINE ${usage}  (ENGINE: ${engineNames.join(', ')})`);
+    process.exit(2);
+  }
+  if (!fs.existsSync(engines[engine].executable)) {
+    console.log(`${engine}: ${engines[engine].executable} is missing (scripts/packages-test.txt): skipped`);
+    process.exit(77);
+  }
+  return [engine, ...rest];
+}
 
 // A sound server of the test's own: PulseAudio with one null sink, in a temporary runtime folder,
 // never left running. Resolves to { env (for the browser), stop }.
@@ -133,7 +162,7 @@ function serveCompressed(dir) {
 async function launch(extraArgs = [], engine = 'chromium', env = process.env) {
   if (engines[engine].launch) return engines[engine].launch(extraArgs, env);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `morlavex-${engine}-`));
-  const browser = await puppeteer.launch(engines[engine].options(profile, extraArgs, env));
+  const browser = await engines[engine].launch(profile, extraArgs, env);
   const close = async () => {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -165,17 +194,24 @@ function checklist() {
   return { check, finish };
 }
 
-// Serves the site and launches Chromium (with extra flags), runs body(browser, url), and closes
-// both whatever happens; an exception ends the test with status 1.
-function withBrowser(site, flags, body, engine = 'chromium', env = process.env) {
+// Serves the site and launches the engine's browser (with extra flags), runs body(browser, url),
+// and closes both whatever happens; an exception ends the test with status 1. env: the browser's
+// environment; by default the test's own, with a sound server of the test's own for an engine
+// that has no sound output without one.
+function withBrowser(site, flags, body, engine = 'chromium', env = null) {
   const run = async () => {
+    const sound = env || has(engine, 'sound') ? null : await soundServer();
     const server = await serve(site);
-    const { browser, close } = await launch(flags, engine, env);
     try {
-      return await body(browser, server.url);
+      const { browser, close } = await launch(flags, engine, env || (sound ? sound.env : process.env));
+      try {
+        return await body(browser, server.url);
+      } finally {
+        await close();
+      }
     } finally {
-      await close();
       server.stop();
+      if (sound) sound.stop();
     }
   };
   return run().catch((e) => {
@@ -202,4 +238,4 @@ function wavSamples(file) {
 }
 
 module.exports = { serve, serveCompressed, launch, watchErrors, checklist, withBrowser, wavData, wavSamples,
-                   engines, engineNames, soundServer, noSoundEnv };
+                   engines, engineNames, engineArgs, has, soundServer, noSoundEnv };

@@ -6,13 +6,13 @@
 // where the browser asks for reduced motion, and the choice is remembered; a link the page did
 // not make does not stop it, nor a server that compresses the download; a gamepad's buttons act
 // like keys.
-// Usage: node controls.js SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
+// Usage: node controls.js ENGINE SITE_DIR CAPTURE50_DIR (a 50 fps capture holding frame_08500.png)
 'use strict';
 const path = require('path');
-const { withBrowser, serveCompressed, watchErrors, checklist } = require('./browser');
+const { withBrowser, serveCompressed, watchErrors, checklist, engineArgs, has } = require('./browser');
 const { readIndexedPng } = require('./png');
 
-const [site, capture50] = process.argv.slice(2);
+const [engine, site, capture50] = engineArgs('SITE_DIR CAPTURE50_DIR');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const { check, finish } = checklist();
 const stats = (page) => page.evaluate(() => window.morlavex.stats());
@@ -368,4 +368,4 @@ withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser
   await linksNotMadeByThePage(browser, url);
   await compressedDownload(browser, site);
   await loadingAndFailure(browser, url);
-}).then(finish);
+}, engine).then(finish);

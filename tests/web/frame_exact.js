@@ -1,16 +1,16 @@
 // The browser build against the desktop, frame for frame: the page's capture mode steps through
-// the whole demo in headless Chromium, and every frame's canvas pixels must equal the desktop
+// the whole demo in a headless browser, and every frame's canvas pixels must equal the desktop
 // capture's PNG of the same frame number (its palette applied), the frame's time and position
 // its frames.tsv line, and audio() the desktop's audio.wav sample for sample.
-// Usage: node frame_exact.js SITE_DIR CAPTURE_DIR FPS
+// Usage: node frame_exact.js ENGINE SITE_DIR CAPTURE_DIR FPS
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, watchErrors, wavData } = require('./browser');
+const { serve, launch, watchErrors, wavData, engineArgs } = require('./browser');
 const { readIndexedPng } = require('./png');
 
-const [site, captureDir, fpsText] = process.argv.slice(2);
+const [engine, site, captureDir, fpsText] = engineArgs('SITE_DIR CAPTURE_DIR FPS');
 const fps = Number(fpsText);
 
 function sha256(bytes) { return crypto.createHash('sha256').update(bytes).digest('hex'); }
@@ -28,7 +28,7 @@ const stepInPage = async () => {
 (async () => {
   const tsv = fs.readFileSync(path.join(captureDir, 'frames.tsv'), 'utf8').trim().split('\n').map((l) => l.split('\t').map(Number));
   const server = await serve(site);
-  const { browser, close } = await launch();
+  const { browser, close } = await launch([], engine);
   let failed = false;
   try {
     const page = await browser.newPage();

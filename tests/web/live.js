@@ -2,13 +2,13 @@
 // 15 seconds of the demo with its music, measured (samples the audio callback produced, frames
 // drawn, rows the music advanced, against the desktop capture's frames.tsv); then the keys and
 // the end, and the page on a phone-sized touch screen.
-// Usage: node live.js SITE_DIR CAPTURE_DIR
+// Usage: node live.js ENGINE SITE_DIR CAPTURE_DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { withBrowser, watchErrors, checklist } = require('./browser');
+const { withBrowser, watchErrors, checklist, engineArgs } = require('./browser');
 
-const [site, captureDir] = process.argv.slice(2);
+const [engine, site, captureDir] = engineArgs('SITE_DIR CAPTURE_DIR');
 const seconds = Number(process.env.MORLAVEX_LIVE_SECONDS || 15);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const rows = (position) => Math.floor(position / 100) * 64 + (position % 100);
@@ -144,4 +144,4 @@ async function phoneSized(browser, url) {
 withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser, url) => {
   await desktopSized(browser, url);
   await phoneSized(browser, url);
-}).then(finish);
+}, engine).then(finish);

@@ -3,15 +3,15 @@
 // mode's key, all in the lookup-map scene's flashing stretch from 27 to 50 s. Each canvas must be
 // the frame that a reduced 50 fps capture shows at that moment, pixel for pixel; a frame step is
 // never a swap of black and white.
-// Usage: node reduced_seek.js SITE_DIR REDUCED50_DIR (morlavex-capture --reduce-flashing --fps 50
+// Usage: node reduced_seek.js ENGINE SITE_DIR REDUCED50_DIR (morlavex-capture --reduce-flashing --fps 50
 // from 0:27, holding frames 1350 to 2509)
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { withBrowser, watchErrors, checklist } = require('./browser');
+const { withBrowser, watchErrors, checklist, engineArgs } = require('./browser');
 const { readIndexedPng } = require('./png');
 
-const [site, reduced50] = process.argv.slice(2);
+const [engine, site, reduced50] = engineArgs('SITE_DIR REDUCED50_DIR');
 const { check, finish } = checklist();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const stats = (page) => page.evaluate(() => window.morlavex.stats());
@@ -118,4 +118,4 @@ withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser
   check((await stats(page)).reduced_flashing, 'the reduced mode is still on');
   check(errors.length === 0, `no error on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();
-}).then(finish);
+}, engine).then(finish);

@@ -1,12 +1,12 @@
 // The built folder is a static site: exactly index.html, morlavex.js and morlavex.wasm, served by
 // Python's plain http.server with no special headers, and the page asks for nothing else (no
 // other file, no other host) to run.
-// Usage: node static_folder.js SITE_DIR
+// Usage: node static_folder.js ENGINE SITE_DIR
 'use strict';
 const fs = require('fs');
-const { serve, launch, watchErrors, checklist } = require('./browser');
+const { serve, launch, watchErrors, checklist, engineArgs } = require('./browser');
 
-const [site] = process.argv.slice(2);
+const [engine, site] = engineArgs('SITE_DIR');
 const { check, finish } = checklist();
 
 (async () => {
@@ -14,7 +14,7 @@ const { check, finish } = checklist();
   check(JSON.stringify(files) === JSON.stringify(['index.html', 'morlavex.js', 'morlavex.wasm']),
         `the folder holds index.html, morlavex.js and morlavex.wasm (${files.join(', ')})`);
   const server = await serve(site);
-  const { browser, close } = await launch();
+  const { browser, close } = await launch([], engine);
   try {
     for (const [name, type] of [['', 'text/html'], ['morlavex.js', 'javascript'], ['morlavex.wasm', 'application/wasm']]) {
       const response = await fetch(server.url + name);

@@ -9,12 +9,12 @@
 // the sound must play on unbroken, every recorded sample equal to audio.wav's in one run.
 // Chromium plays to its own silent output; the other engines to a PulseAudio null sink that the
 // test starts and stops. stats().clock names the audio clock the page found trustworthy.
-// Usage: node sync.js SITE_DIR CAPTURE_DIR [ENGINE]   (ENGINE: chromium, the default, or firefox)
+// Usage: node sync.js ENGINE SITE_DIR CAPTURE_DIR
 'use strict';
 const path = require('path');
-const { withBrowser, watchErrors, checklist, wavSamples, soundServer } = require('./browser');
+const { withBrowser, watchErrors, checklist, wavSamples, engineArgs } = require('./browser');
 
-const [site, captureDir, engine = 'chromium'] = process.argv.slice(2);
+const [engine, site, captureDir] = engineArgs('SITE_DIR CAPTURE_DIR');
 const seconds = Number(process.env.MORLAVEX_SYNC_SECONDS || 25);
 const rate = 44100;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -219,11 +219,4 @@ const measure = async (browser, url) => {
   await page.close();
 };
 
-(async () => {
-  const sound = engine === 'chromium' ? null : await soundServer();
-  try {
-    await withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], measure, engine, sound ? sound.env : process.env);
-  } finally {
-    if (sound) sound.stop();
-  }
-})().then(finish);
+withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], measure, engine).then(finish);
