@@ -61,7 +61,7 @@ const engines = {
 };
 // WebKit (WebKitGTK's MiniBrowser under WebKitWebDriver, in an Xvfb display) through our own
 // WebDriver adapter, tests/web/webkit.js.
-engines.webkit = { executable: '/usr/bin/WebKitWebDriver', launch: (extraArgs, env) => require('./webkit').launch(extraArgs, env) };
+engines.webkit = { executable: '/usr/bin/WebKitWebDriver', features: [], launch: (...a) => require('./webkit').launch(...a) };
 const engineNames = Object.keys(engines);
 const has = (engine, feature) => engines[engine].features.includes(feature);
 
@@ -160,7 +160,6 @@ function serveCompressed(dir) {
 // A headless browser of the engine (default Chromium) with a fresh profile; extra flags
 // appended; env the browser's environment (a sound server's, or none).
 async function launch(extraArgs = [], engine = 'chromium', env = process.env) {
-  if (engines[engine].launch) return engines[engine].launch(extraArgs, env);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `morlavex-${engine}-`));
   const browser = await engines[engine].launch(profile, extraArgs, env);
   const close = async () => {

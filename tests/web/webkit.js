@@ -13,7 +13,6 @@ const EventEmitter = require('events');
 const fs = require('fs');
 const http = require('http');
 const net = require('net');
-const os = require('os');
 const path = require('path');
 
 const driverBinary = process.env.MORLAVEX_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -392,14 +391,13 @@ class Browser {
   }
 }
 
-// A MiniBrowser under a WebDriver session, in a fresh X display, with a fresh profile and home.
-// extraArgs: puppeteer's flags; --autoplay-policy=no-user-gesture-required lets Web Audio start
-// without a click. env: the browser's environment (a sound server's, or none). Resolves to
-// { browser, close }; close() stops everything started here.
-async function launch(extraArgs = [], env = process.env) {
+// A MiniBrowser under a WebDriver session, in a fresh X display, with the fresh profile folder
+// as its home. extraArgs: puppeteer's flags; --autoplay-policy=no-user-gesture-required lets Web
+// Audio start without a click. env: the browser's environment (a sound server's, or none).
+// Resolves to the browser; its close() stops everything started here.
+async function launch(home, extraArgs = [], env = process.env) {
   const binary = miniBrowser();
   if (!binary) throw new Error('webkit: no MiniBrowser found (webkit2gtk-driver)');
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'morlavex-webkit-'));
   // The browser window's toolbar is made small, so that a phone-sized viewport fits the window.
   fs.mkdirSync(path.join(home, '.config', 'gtk-3.0'), { recursive: true });
   fs.writeFileSync(path.join(home, '.config', 'gtk-3.0', 'gtk.css'),
@@ -414,7 +412,6 @@ async function launch(extraArgs = [], env = process.env) {
     }
     await stopGroup(driver);
     await stopGroup(xvfb);
-    fs.rmSync(home, { recursive: true, force: true });
   };
   try {
     const x = await startXvfb();
@@ -454,11 +451,12 @@ async function launch(extraArgs = [], env = process.env) {
     await command(port, 'POST', `/session/${session}/timeouts`, { script: 600000, pageLoad: 120000 });
     const base = await command(port, 'GET', `/session/${session}/window`);
     browser = new Browser(port, session, base);
+    browser.close = stop;
   } catch (e) {
     await stop();
     throw e;
   }
-  return { browser, close: stop };
+  return browser;
 }
 
 module.exports = { launch, miniBrowser };
