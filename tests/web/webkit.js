@@ -14,6 +14,7 @@ const fs = require('fs');
 const http = require('http');
 const net = require('net');
 const path = require('path');
+const zlib = require('zlib');
 
 const driverBinary = process.env.MORLAVEX_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 
@@ -133,13 +134,16 @@ const errorWatch = `(() => {
 })();`;
 
 // The proxy in front of the test's server: passes everything through, puts the scripts at the
-// top of HTML documents, and reports each failed request and each status of 400 or more.
+// top of HTML documents, and reports each request, each failed one and each status of 400 or
+// more (so the adapter sees the requests to the test's server only, not those to other hosts).
 function startProxy(target, scripts, emit) {
   const to = new URL(target);
   const server = http.createServer((request, response) => {
+    // Told as the test's server's addresses, which the test knows.
+    const address = new URL(request.url, target).href;
+    emit('request', { url: () => address });
     const upstream = http.request({ host: to.hostname, port: to.port, method: request.method, path: request.url,
                                     headers: { ...request.headers, host: to.host, 'accept-encoding': 'identity' } }, (reply) => {
-      const address = `http://${request.headers.host}${request.url}`;
       if (reply.statusCode >= 400) emit('response', { status: () => reply.statusCode, url: () => address });
       const type = String(reply.headers['content-type'] || '');
       if (!type.startsWith('text/html')) {
@@ -151,17 +155,20 @@ function startProxy(target, scripts, emit) {
       reply.on('data', (c) => chunks.push(c));
       reply.on('end', () => {
         const tags = [errorWatch, ...scripts()].map((s) => `<script>${s.replace(/<\/script/gi, '<\\/script')}</script>`).join('');
-        const html = Buffer.concat(chunks).toString('utf8');
+        // A compressed document is compressed again as it came.
+        const gzip = reply.headers['content-encoding'] === 'gzip';
+        const html = (gzip ? zlib.gunzipSync(Buffer.concat(chunks)) : Buffer.concat(chunks)).toString('utf8');
         const at = html.search(/<head[^>]*>/i);
-        const body = at < 0 ? tags + html : html.replace(/<head[^>]*>/i, (m) => m + tags);
-        const headers = { ...reply.headers, 'content-length': Buffer.byteLength(body), 'cache-control': 'no-store' };
+        const text = at < 0 ? tags + html : html.replace(/<head[^>]*>/i, (m) => m + tags);
+        const body = gzip ? zlib.gzipSync(text) : Buffer.from(text);
+        const headers = { ...reply.headers, 'content-length': body.length, 'cache-control': 'no-store' };
         delete headers['transfer-encoding'];
         response.writeHead(reply.statusCode, headers);
         response.end(body);
       });
     });
     upstream.on('error', () => {
-      emit('requestfailed', { url: () => `http://${request.headers.host}${request.url}` });
+      emit('requestfailed', { url: () => address });
       response.destroy();
     });
     request.pipe(upstream);
@@ -227,6 +234,24 @@ class Page extends EventEmitter {
 
   evaluateOnNewDocument(fn, ...args) {
     this.initScripts.push(typeof fn === 'function' ? `(${fn})(...${JSON.stringify(args)});` : String(fn));
+  }
+
+  // Media features as the page's matchMedia() answers them (WebDriver cannot set the browser's
+  // own): in the documents loaded from now on.
+  emulateMediaFeatures(features) {
+    this.initScripts.push(`(() => {
+  const set = ${JSON.stringify(features.map((f) => [f.name, f.value]))};
+  const matchMedia = window.matchMedia.bind(window);
+  window.matchMedia = (query) => {
+    const list = matchMedia(query);
+    const asked = query.split(' ').join('');
+    for (const [name, value] of set) {
+      if (asked.startsWith('(' + name + ':') && asked.endsWith(')'))
+        Object.defineProperty(list, 'matches', { value: asked.slice(name.length + 2, -1) === value });
+    }
+    return list;
+  };
+})();`);
   }
 
   async evaluate(fn, ...args) {
@@ -341,6 +366,7 @@ class Browser {
     this.pages = new Set();
     this.proxies = new Map();  // test server's origin -> the proxy in front of it
     this.loading = null;       // the page whose scripts go into the document being loaded
+    this.active = null;        // the page loaded last
   }
 
   call(method, route, body) { return command(this.port, method, `/session/${this.session}${route}`, body); }
@@ -354,17 +380,33 @@ class Browser {
   async proxyFor(origin) {
     if (!this.proxies.has(origin)) {
       this.proxies.set(origin, await startProxy(origin, () => (this.loading ? this.loading.initScripts : []),
-                                                (type, what) => this.loading && this.loading.emitFromPage(type, what)));
+                                                (type, what) => this.active && this.active.emitFromPage(type, what)));
     }
     return this.proxies.get(origin).origin;
   }
   async withScripts(page, load) {
     this.loading = page;
+    this.active = page;  // the page the requests from now on are told to
     try {
       return await load();
     } finally {
       this.loading = null;
     }
+  }
+
+  // A second browser with a fresh profile of its own (as a puppeteer browser context is).
+  async createBrowserContext() {
+    const home = fs.mkdtempSync(path.join(require('os').tmpdir(), 'morlavex-webkit-'));
+    const other = await launch(home, this.extraArgs, this.env).catch((e) => {
+      fs.rmSync(home, { recursive: true, force: true });
+      throw e;
+    });
+    const close = other.close;
+    other.close = async () => {
+      await close();
+      fs.rmSync(home, { recursive: true, force: true });
+    };
+    return other;
   }
 
   async newPage() {
@@ -421,7 +463,7 @@ async function launch(home, extraArgs = [], env = process.env) {
                          XDG_DATA_HOME: path.join(home, '.local', 'share'), XDG_CACHE_HOME: path.join(home, '.cache'),
                          GTK_THEME: 'Adwaita', NO_AT_BRIDGE: '1',
                          // Software compositing under Xvfb: a canvas scaled up costs less drawn without layers.
-                         WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+                         WEBKIT_DISABLE_COMPOSITING_MODE: process.env.WK_COMP || '1' };
     let driverOut = '';
     driver = startGroup(driverBinary, [`--port=${port}`], { env: browserEnv, stdio: ['ignore', 'pipe', 'pipe'] });
     driver.stdout.on('data', (c) => { driverOut = (driverOut + c).slice(-4000); });
@@ -452,6 +494,8 @@ async function launch(home, extraArgs = [], env = process.env) {
     const base = await command(port, 'GET', `/session/${session}/window`);
     browser = new Browser(port, session, base);
     browser.close = stop;
+    browser.extraArgs = extraArgs;
+    browser.env = env;
   } catch (e) {
     await stop();
     throw e;
