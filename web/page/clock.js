@@ -53,6 +53,9 @@ Page.clock = (() => {
         continue;
       }
       if (k.at === 0) {
+        // Not across the context's first second: WebKitGTK's output fills its buffers then, faster
+        // than the sound plays.
+        if (c.currentTime < 1) continue;
         k.at = now;
         k.time = time;
       } else if (now - k.at >= 1000) {
