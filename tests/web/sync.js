@@ -94,7 +94,7 @@ registerProcessor('morlavex-test-recorder', MorlavexTestRecorder);`;
 function matchBlocks(blocks, reference, near) {
   const matched = [];
   for (const b of blocks) {
-    const ints = Int16Array.from(b.data, (v) => Math.round(v * 32768));
+    const ints = b.ints;
     let loud = 0;
     for (const v of ints) if (v !== 0) ++loud;
     if (loud < ints.length / 2) { matched.push({ frame: b.frame, sample: null, ints }); continue; }
@@ -126,6 +126,30 @@ function fixTimestamps(log) {
   return log.map((l) => ({ ...l, performanceTime: l.performanceTime - l.contextTime * 1000 }));
 }
 
+// The blocks recorded so far, taken from the page a few at a time as 16-bit samples (the page's
+// samples are 16-bit values scaled, so exactly so): one large answer would hold the page's main
+// thread up for seconds, longer than the sound queued ahead.
+async function takeBlocks(page) {
+  const count = await page.evaluate(() => window.__blocks.length);
+  const taken = [];
+  while (taken.length < count) {
+    const part = await page.evaluate((n) => window.__blocks.splice(0, n).map((b) => {
+      const ints = new Int16Array(b.data.length);
+      for (let i = 0; i < ints.length; ++i) ints[i] = Math.max(-32768, Math.min(32767, Math.round(b.data[i] * 32768)));
+      const bytes = new Uint8Array(ints.buffer);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 4096) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      return { frame: b.frame, data: btoa(text) };
+    }), Math.min(8, count - taken.length));
+    if (part.length === 0) break;
+    for (const b of part) {
+      const bytes = Buffer.from(b.data, 'base64');
+      taken.push({ frame: b.frame, ints: new Int16Array(Uint8Array.from(bytes).buffer) });
+    }
+  }
+  return taken;
+}
+
 function percentile(sorted, p) { return sorted[Math.min(sorted.length - 1, Math.max(0, Math.round(p * (sorted.length - 1))))]; }
 
 const measure = async (browser, url) => {
@@ -141,7 +165,7 @@ const measure = async (browser, url) => {
   await page.evaluate(() => { window.__blocks = []; window.__log = []; });
   await sleep(seconds * 1000);
   const log = fixTimestamps(await page.evaluate(() => window.__log.splice(0)));
-  const blocks = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
+  const blocks = await takeBlocks(page);
 
   // Each block's place in the sound, first guessed from the picture logged nearest to it.
   const contextRate = await page.evaluate(() => window.__context.sampleRate);
@@ -176,9 +200,7 @@ const measure = async (browser, url) => {
   check(Math.abs(p5) <= 25 && Math.abs(p95) <= 25, `the 5th and 95th percentiles are within 25 ms (${p5.toFixed(1)}, ${p95.toFixed(1)} ms)`);
 
   // The stall: 400 ms with the main thread blocked, in the middle of 3 s recorded.
-  // (Fetching the blocks above holds the page's main thread up, for seconds on a busy machine:
-  // longer than the sound queued ahead, so the sound may resume at another offset. The blocks
-  // around the stall are placed by the pictures logged around it.)
+  // (The blocks around the stall are placed by the pictures logged around it.)
   await page.evaluate(() => { window.__blocks = []; window.__log = []; });
   await sleep(1200);
   const stalled = await page.evaluate(() => {
@@ -187,7 +209,7 @@ const measure = async (browser, url) => {
     return performance.now() - t;
   });
   await sleep(1500);
-  const around = await page.evaluate(() => window.__blocks.splice(0).map((b) => ({ frame: b.frame, data: Array.from(b.data) })));
+  const around = await takeBlocks(page);
   const aroundLog = await page.evaluate(() => window.__log.splice(0));
   const stallMatched = matchBlocks(around, reference, nearIn(aroundLog.length ? aroundLog : log));
   // Unbroken: every block that is sound lies at the same offset of audio.wav from its frame,

@@ -4,8 +4,9 @@
 // (WebKitGTK's output timestamp adds the context time to its page time, which so runs twice as
 // fast and lies in the future). So each is checked before it is trusted: over each second of
 // sound, the frame it says is heard must advance by a second's frames of the page's clock (within
-// 5 %), and no clock may say that a frame was played at a moment yet to come. The first trusted
-// one of these is used, in this order:
+// 10 %: on a busy machine an engine may report its clock a few tens of milliseconds late), and no
+// clock may say that a frame was played at a moment yet to come. The first trusted one of these
+// is used, in this order:
 //   outputTimestamp  getOutputTimestamp(): the frame played now and when it plays
 //   renderTimestamp  the same with the context time taken off its page time (WebKitGTK's)
 //   outputLatency    currentTime less outputLatency and baseLatency
@@ -42,8 +43,16 @@ Page.clock = (() => {
   // Per source: trusted, and the start of the second being measured.
   const checks = sources.map(() => ({ trusted: true, at: 0, time: 0 }));
   let inUse = 'page';
+  // After the main thread was held up (a long task, a hidden tab), some engines' clocks read the
+  // time from before the hold until the audio thread's news reaches the main thread, then jump:
+  // no second is measured across a hold, nor starts within a quarter second after one.
+  const gap = 250;
+  let lastCheck = 0;
+  let settled = 0;
 
   function check(c, now) {
+    if (lastCheck && now - lastCheck > gap) settled = now + gap;
+    lastCheck = now;
     for (let i = 0; i < sources.length; ++i) {
       const k = checks[i];
       const time = sources[i][1](c, now, now);
@@ -52,7 +61,9 @@ Page.clock = (() => {
         k.at = 0;
         continue;
       }
-      if (k.at === 0) {
+      if (now < settled) {
+        k.at = 0;
+      } else if (k.at === 0) {
         // Not across the context's first second: WebKitGTK's output fills its buffers then, faster
         // than the sound plays.
         if (c.currentTime < 1) continue;
@@ -60,7 +71,7 @@ Page.clock = (() => {
         k.time = time;
       } else if (now - k.at >= 1000) {
         const rate = (time - k.time) * 1000 / (now - k.at);
-        k.trusted = rate > 0.95 && rate < 1.05;
+        k.trusted = rate > 0.9 && rate < 1.1;
         k.at = now;
         k.time = time;
       }
@@ -91,6 +102,7 @@ Page.clock = (() => {
     inUse: () => inUse,
     // After a pause of the context the clocks are measured afresh.
     reset() {
+      lastCheck = 0;
       for (const k of checks) {
         k.trusted = true;
         k.at = 0;

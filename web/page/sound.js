@@ -13,6 +13,7 @@
 Page.sound = (() => {
   'use strict';
   const rate = Page.rate;
+  const told = 4096 + 2 * 128;
   return {
     context: null,
     node: null,
@@ -24,7 +25,9 @@ Page.sound = (() => {
     held: true,
     last: 0,              // the sample reported last
     wallSample: 0,        // on the page's clock: the sample heard at wallAt
-    wallAt: 0,
+    wallAt: 0,            // (page time less the main thread's holds: see pageTime)
+    seenAt: 0,
+    skipped: 0,
     silent: true,         // the sound is not played: the page's clock counts
     kept: [],             // while silent: { first, data } of the buffers rendered ahead
     async open() {
@@ -95,7 +98,7 @@ Page.sound = (() => {
     restart(first, from, count) {
       this.last = first;
       this.wallSample = first;
-      this.wallAt = performance.now();
+      this.wallAt = this.pageTime(performance.now());
       if (!this.context) return;
       ++this.generation;
       this.marks = [];
@@ -119,7 +122,7 @@ Page.sound = (() => {
       const now = performance.now();
       if (this.silent) {
         if (held) this.wallSample = this.heardAt(now);
-        this.wallAt = now;
+        this.wallAt = this.pageTime(now);
       }
       this.held = held;
       if (!this.context || this.silent) return;
@@ -131,9 +134,20 @@ Page.sound = (() => {
       if (this.node) this.post({ type: 'volume', gain });
       else if (this.gainNode) this.gainNode.gain.value = gain;
     },
+    // The page's own clock at page time t, less the main thread's holds: a gap of over a quarter
+    // second between two questions (a long task, a hidden tab) counts as one frame, so that
+    // after a stall the picture goes on from where it stood instead of leaping ahead of a sound
+    // that ran dry meanwhile.
+    pageTime(t) {
+      if (this.seenAt && t - this.seenAt > 250) this.skipped += t - this.seenAt - 1000 / 60;
+      this.seenAt = Math.max(this.seenAt, t);
+      return t - this.skipped;
+    },
+    // On the page's clock: the sample heard at page time t.
+    onPage(t) { return this.wallSample + Math.max(0, this.pageTime(t) - this.wallAt) * rate / 1000; },
     // The demo's sample heard at page time t.
     heardAt(t) {
-      if (this.silent) return this.held ? this.wallSample : this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
+      if (this.silent) return this.held ? this.wallSample : this.onPage(t);
       const frame = Page.clock.frameAt(this.context, t);
       let found = null;
       if (frame !== null) {
@@ -144,7 +158,9 @@ Page.sound = (() => {
       if (found && found.sample >= 0) {
         const scale = found.scale || 1;
         const into = (frame - found.frame) / scale;
-        const end = found.filled < 128 || found.scale ? found.filled : Infinity;
+        // A worklet's mark of a full quantum holds until its next, due within `told` frames; past
+        // that its news is late (the main thread was held up) and the sound may have run dry.
+        const end = found.filled < 128 || found.scale ? found.filled : told;
         this.last = found.sample + Math.min(into, end);
         this.onPageClock = false;
       } else if (frame === null || found && !this.held) {
@@ -154,9 +170,9 @@ Page.sound = (() => {
         if (!this.onPageClock) {
           this.onPageClock = true;
           this.wallSample = this.last;
-          this.wallAt = t;
+          this.wallAt = this.pageTime(t);
         }
-        if (!this.held) this.last = this.wallSample + Math.max(0, t - this.wallAt) * rate / 1000;
+        if (!this.held) this.last = this.onPage(t);
       }
       return this.last;
     },
@@ -173,7 +189,7 @@ Page.sound = (() => {
       if (this.silent) return;
       const now = performance.now();
       this.wallSample = this.heardAt(now);
-      this.wallAt = now;
+      this.wallAt = this.pageTime(now);
       this.silent = true;
       this.kept = [];
       ++this.generation;
