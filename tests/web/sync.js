@@ -180,8 +180,13 @@ const measure = async (browser, url) => {
 
   // The sound heard at the moment each picture reaches the screen, against the picture's sample.
   const differences = [];
-  for (const l of log) {
-    const shownAt = l.t + l.refresh;  // the picture of this animation frame shows at the next refresh
+  for (let i = 0; i < log.length; ++i) {
+    const l = log[i];
+    // The picture of this animation frame shows at the next refresh: one frame interval on, the
+    // shorter of the one before and the one after (a late animation frame's picture shows at the
+    // refresh after it, not one long interval later; a frame before a hold shows before the hold).
+    const after = i + 1 < log.length && log[i + 1].t > l.t ? log[i + 1].t - l.t : l.refresh;
+    const shownAt = l.t + Math.min(l.refresh, after);
     const heardFrame = (l.contextTime + (shownAt - l.performanceTime) / 1000) * contextRate;
     let block = null;
     for (const m of known) if (m.frame <= heardFrame && heardFrame < m.frame + m.ints.length) block = m;
