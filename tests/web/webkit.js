@@ -38,6 +38,12 @@ process.on('exit', () => {
     try { process.kill(-pid, 'SIGKILL'); } catch (e) { /* gone already */ }
   }
 });
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.on(signal, () => {
+    console.error(`webkit: ${signal}: the browser stopped`);
+    process.exit(1);
+  });
+}
 function startGroup(command, args, options) {
   const child = spawn(command, args, { ...options, detached: true });
   groups.add(child.pid);
