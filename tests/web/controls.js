@@ -37,6 +37,12 @@ async function differing(page, file) {
 // by the clock). Returns the longest of each, and the longest task the browser reported.
 async function pageWork(page, during) {
   await page.evaluate(() => { window.__long = []; window.morlavex.takeLongestWork(); });
+  if (!has(engine, 'trace')) {
+    // No trace of the browser's own: the page's own timing, by the clock.
+    await during();
+    const own = await page.evaluate(() => window.morlavex.takeLongestWork());
+    return { cpu: own, cpuWall: own, wall: own, said: `longest: ${own.toFixed(0)} ms by the page's clock (${engine} gives no trace)` };
+  }
   await page.tracing.start({ categories: ['devtools.timeline'] });
   await during();
   const wall = await page.evaluate(() => window.morlavex.takeLongestWork());
@@ -293,6 +299,12 @@ async function compressedDownload(browser, site) {
 
 async function loadingAndFailure(browser, url) {
   // The engine held back: the overlay shows progress and offers no start; keys raise no error.
+  if (has(engine, 'intercept')) await heldDownload(browser, url);
+  else console.log(`(${engine} cannot hold a request: the download held and failed is not tried)`);
+  await reducedMotion(browser, url);
+}
+
+async function heldDownload(browser, url) {
   const page = await browser.newPage();
   const errors = watchErrors(page);
   await page.setRequestInterception(true);
@@ -329,9 +341,11 @@ async function loadingAndFailure(browser, url) {
   await ready(page);
   check(!(await page.evaluate(() => document.getElementById('start').disabled)), 'the retry loads it');
   await page.close();
+}
 
-  // Reduced motion asked for: the reduced mode preselected; the choice remembered (a fresh
-  // profile's storage, as on a first visit).
+// Reduced motion asked for: the reduced mode preselected; the choice remembered (a fresh
+// profile's storage, as on a first visit).
+async function reducedMotion(browser, url) {
   const visit = await browser.createBrowserContext();
   const reduced = await visit.newPage();
   await reduced.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
