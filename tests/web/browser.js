@@ -3,7 +3,7 @@
 // driven by puppeteer-core: Chromium over its DevTools protocol, Firefox over WebDriver BiDi),
 // and a sound server of their own (PulseAudio with a null sink) for tests that need one.
 'use strict';
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
@@ -42,7 +42,7 @@ const engines = {
   },
   firefox: {
     executable: firefox,
-    features: ['intercept', 'contexts', 'media', 'touch'],
+    features: ['intercept', 'contexts', 'touch'],
     launch: (profile, extraArgs, env) => puppeteerLaunch({
       browser: 'firefox',
       executablePath: firefox,
@@ -99,7 +99,11 @@ function soundServer() {
   return new Promise((resolve, reject) => {
     const started = Date.now();
     const poll = () => {
-      if (fs.existsSync(`${dir}/pulse/native`)) return resolve({ env, stop });
+      // Ready once it answers with its sink listed: a browser that connects while the server
+      // still loads its modules may wait on it for good.
+      if (fs.existsSync(`${dir}/pulse/native`) &&
+          spawnSync('pactl', ['list', 'short', 'sinks'], { env, encoding: 'utf8', timeout: 5000 }).stdout.includes('nul'))
+        return resolve({ env, stop });
       if (server.exitCode !== null || Date.now() - started > 15000) {
         stop();
         return reject(new Error('the sound server did not start'));

@@ -57,8 +57,8 @@ const stepInPage = async () => {
           // Count the pixels that differ (this frame only: the whole canvas crosses over).
           const actual = Buffer.from(await page.evaluate(() => {
             const c = document.getElementById('screen');
-            return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-          }));
+            return (() => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192)); return btoa(s); })();
+          }), 'base64');
           let pixels = 0;
           for (let i = 0; i < actual.length; i += 4)
             if (actual.compare(expected.rgba, i, i + 4, i, i + 4) !== 0) ++pixels;

@@ -1,7 +1,7 @@
 // The page as a viewer gets it, in headless Chromium with sound allowed: the start overlay, then
 // 15 seconds of the demo with its music, measured (samples the audio callback produced, frames
 // drawn, rows the music advanced, against the desktop capture's frames.tsv); then the keys and
-// the end, and the page on a phone-sized touch screen.
+// the end, and the page on a phone-sized (375x667) touch screen.
 // Usage: node live.js ENGINE SITE_DIR CAPTURE_DIR
 'use strict';
 const fs = require('fs');
@@ -51,17 +51,25 @@ async function desktopSized(browser, url) {
   check(/^Morlavex \d+\.\d+\.\d+$/.test(look.version), `the version on the page (${look.version})`);
 
   await sleep(500);
-  const a = await stats(page);
+  // The sound's rate is judged per second of sound played (the audio context's clock): on a busy
+  // machine a browser's audio thread may fall behind real time, and the page follows the sound.
+  const withSound = () => page.evaluate(() => {
+    const c = Page.sound.context;
+    return { s: window.morlavex.stats(), played: c && !Page.sound.silent ? c.currentTime : NaN };
+  });
+  const { s: a, played: playedA } = await withSound();
   await sleep(seconds * 1000);
-  const b = await stats(page);
+  const { s: b, played: playedB } = await withSound();
   const dt = (b.time_ms - a.time_ms) / 1000;
-  const rate = (b.samples - a.samples) / dt;
+  const played = Number.isFinite(playedB - playedA) ? playedB - playedA : dt;
+  const rate = (b.samples - a.samples) / played;
   const fps = (b.frames - a.frames) / dt;
   const rowRate = (rows(b.position) - rows(a.position)) / dt;
   const desktop = desktopRowsPerSecond(0, 1000 * (dt + 1));
-  console.log(`over ${dt.toFixed(2)} s: ${rate.toFixed(0)} samples/s, ${fps.toFixed(1)} frames/s, ` +
+  console.log(`over ${dt.toFixed(2)} s (${played.toFixed(2)} s of sound played): ${rate.toFixed(0)} samples/s of sound, ` +
+              `${((b.samples - a.samples) / dt).toFixed(0)} of real time, ${fps.toFixed(1)} frames/s, ` +
               `${rowRate.toFixed(2)} rows/s (desktop ${desktop.toFixed(2)}), positions ${a.position} to ${b.position}`);
-  check(Math.abs(rate - 44100) <= 441, `the audio callback produced ${rate.toFixed(0)} samples a second (44,100 +- 1%)`);
+  check(Math.abs(rate - 44100) <= 441, `the audio callback produced ${rate.toFixed(0)} samples a second of sound played (44,100 +- 1%)`);
   // WebKitGTK under Xvfb paints in software: the canvas at 960x720 costs it about 23 ms of CPU a
   // frame (15 in the web process, 8 in the window's), whatever the page does.
   const minFps = engine === 'webkit' ? 20 : 45;
@@ -70,23 +78,23 @@ async function desktopSized(browser, url) {
         `the music advanced ${rowRate.toFixed(2)} rows a second, as on the desktop (${desktop.toFixed(2)}; 54 ticks a second at speed 6 is 9)`);
 
   // The keys: Space pauses (no frames, no sound rendered) and resumes.
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   await sleep(300);
   const p1 = await stats(page);
   await sleep(1000);
   const p2 = await stats(page);
   check(p1.paused && p2.frames === p1.frames && p2.samples === p1.samples && p2.position === p1.position,
         'Space pauses: no frame drawn, no sound rendered, the music holds');
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   await sleep(500);
   const p3 = await stats(page);
   check(!p3.paused && p3.frames > p2.frames && p3.samples > p2.samples, 'Space again resumes');
   // + and - set the volume (the software gain) in steps of 10.
-  await page.keyboard.press('Minus');
-  await page.keyboard.press('Minus');
+  await page.keyboard.press('-');
+  await page.keyboard.press('-');
   await sleep(100);
   const v1 = (await stats(page)).volume;
-  await page.keyboard.press('Equal');
+  await page.keyboard.press('=');
   await sleep(100);
   const v2 = (await stats(page)).volume;
   check(v1 === 79 && v2 === 89, `- - + leave the volume at 79 then 89 (${v1}, ${v2})`);
@@ -125,7 +133,7 @@ async function desktopSized(browser, url) {
 
 async function phoneSized(browser, url) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.setViewport({ width: 375, height: 667, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   const errors = watchErrors(page);
   await page.goto(url);
   await page.waitForFunction('window.morlavex && window.morlavex.stats');
@@ -136,9 +144,9 @@ async function phoneSized(browser, url) {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { x: r.x, y: r.y, w: r.width, h: r.height };
   });
-  // At 3 device pixels per CSS pixel: 1080 device pixels across, so 3 x 320 = 960 (320 CSS pixels).
-  check(box.w === 320 && box.h === 240 && box.x >= 0 && box.x + box.w <= 360,
-        `on a 360x640 touch screen a touch starts it and the picture fits, whole device pixels (${box.w}x${box.h} at ${box.x},${box.y})`);
+  // At 3 device pixels per CSS pixel: 1125 device pixels across, so 3 x 320 = 960 (320 CSS pixels).
+  check(box.w === 320 && box.h === 240 && box.x >= 0 && box.x + box.w <= 375,
+        `on a 375x667 touch screen a touch starts it and the picture fits, whole device pixels (${box.w}x${box.h} at ${box.x},${box.y})`);
   await page.screenshot({ path: path.join(process.env.MORLAVEX_WEB_SHOTS || require('os').tmpdir(), 'morlavex-phone.png') });
   check(errors.length === 0, `no error on the console of the phone-sized page${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();

@@ -19,8 +19,9 @@ const stats = (page) => page.evaluate(() => window.morlavex.stats());
 // The canvas and the frame it shows, read together (one task: no frame can come in between).
 const canvasNow = (page) => page.evaluate(() => {
   const c = document.getElementById('screen');
-  return { frame: window.morlavex.stats().shown_frame, rgba: Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data) };
-});
+  // (the pixels as base64: a long array crosses some drivers' protocols very slowly)
+  return { frame: window.morlavex.stats().shown_frame, rgba: (() => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192)); return btoa(s); })() };
+}).then((r) => ({ frame: r.frame, rgba: Buffer.from(r.rgba, 'base64') }));
 
 // Compares the canvas with the capture's frame of the number it shows. Returns the frame, the
 // pixels that differ (-1 where the capture has no such frame) and the canvas's mean brightness.
@@ -70,18 +71,18 @@ withBrowser(site, ['--autoplay-policy=no-user-gesture-required'], async (browser
       const s = window.morlavex.stats();
       if (s.shown_frame < 0) return requestAnimationFrame(watch);
       const c = document.getElementById('screen');
-      window.__first = { frame: s.shown_frame, rgba: Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data) };
+      window.__first = { frame: s.shown_frame, rgba: (() => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192)); return btoa(s); })() };
       return null;
     };
     requestAnimationFrame(watch);
   });
   await page.click('#start');
   await page.waitForFunction(() => window.__first, { timeout: 30000 });
-  const first = await compare(page, await page.evaluate(() => window.__first));
+  const first = await compare(page, await page.evaluate(() => window.__first).then((r) => ({ frame: r.frame, rgba: Buffer.from(r.rgba, 'base64') })));
   check((await stats(page)).reduced_flashing, 'the reduced mode is on');
   check(first.frame === 2315 && first.off === 0,
         `#t=0:46.30 starts on the reduced capture's frame 2315 (frame ${first.frame}: ${first.off} pixels differ)`);
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   await page.waitForFunction(() => window.morlavex.stats().paused, { timeout: 5000 });
 
   // Paused from here: each step, then the frame it must show.

@@ -127,9 +127,11 @@ Page.sound = (() => {
         if (held) this.wallSample = this.heardAt(now);
         this.wallAt = this.pageTime(now);
       }
+      // The worklet goes back to the sample heard now: what it played after that is played again.
+      const heard = held && this.node && !this.silent ? Math.floor(this.heardAt(now)) : NaN;
       this.held = held;
       if (!this.context || this.silent) return;
-      if (this.node) this.post({ type: 'hold', held });
+      if (this.node) this.post({ type: 'hold', held, at: heard });
       else if (held) this.context.suspend(); else this.context.resume();
     },
     volume(v) {
