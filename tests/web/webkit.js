@@ -222,7 +222,11 @@ class Page extends EventEmitter {
     this.initScripts = [];
     const emit = (type, what) => this.emit(type, what);
     this.keyboard = { press: (key) => this.press(key) };
-    this.mouse = { move: (x, y) => this.pointer('mouse', [{ type: 'pointerMove', duration: 0, x: Math.round(x), y: Math.round(y) }]) };
+    const at = (x, y) => ({ type: 'pointerMove', duration: 0, x: Math.round(x), y: Math.round(y) });
+    this.mouse = {
+      move: (x, y) => this.pointer('mouse', [at(x, y)]),
+      click: (x, y) => this.pointer('mouse', [at(x, y), { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]),
+    };
     this.touchscreen = { tap: (x, y) => this.tapAt(x, y) };
     this.emitFromPage = emit;
   }
@@ -356,6 +360,18 @@ class Page extends EventEmitter {
     const png = Buffer.from(await this.call('GET', '/screenshot'), 'base64');
     if (file) fs.writeFileSync(file, png);
     return png;
+  }
+  // The page in front, the others hidden: under Xvfb no window covers another, so the other
+  // windows are minimized (their pages hidden, as a tab behind is) and this one restored.
+  async bringToFront() {
+    for (const p of this.browser.pages) {
+      if (p === this) continue;
+      await this.browser.select(p.handle);
+      await this.browser.call('POST', '/window/minimize', {});
+    }
+    await this.browser.select(this.handle);
+    const rect = await this.browser.call('GET', '/window/rect');
+    await this.browser.call('POST', '/window/rect', { width: rect.width, height: rect.height });
   }
   async close() {
     await this.browser.closePage(this);
