@@ -22,15 +22,15 @@ const firefox = process.env.MORLAVEX_FIREFOX || '/usr/bin/firefox-esr';
 //   contexts  a second, fresh profile in the same browser (browser.createBrowserContext)
 //   media     emulated media features (page.emulateMediaFeatures)
 //   touch     a touch screen (setViewport's hasTouch, page.tap, page.touchscreen)
-//   visibility the page's visibility emulated (page.emulateVisibility... through the protocol)
 //   sound     Web Audio reaches an output without a sound server (else the test starts one)
+//   closeSound a page's audio contexts are closed before the page (see closeSoundFirst)
 // `sound`: launch flag that lets Web Audio start without a click (the tests click anyway where a
 // viewer would). Adding an engine: an entry here and its name in tests/web.cmake's list.
 const puppeteerLaunch = (options) => puppeteer.launch(options);
 const engines = {
   chromium: {
     executable: chromium,
-    features: ['trace', 'intercept', 'contexts', 'media', 'touch', 'visibility', 'sound'],
+    features: ['trace', 'intercept', 'contexts', 'media', 'touch', 'sound'],
     launch: (profile, extraArgs, env) => puppeteerLaunch({
       executablePath: chromium,
       headless: true,
@@ -42,7 +42,7 @@ const engines = {
   },
   firefox: {
     executable: firefox,
-    features: ['intercept', 'contexts', 'touch'],
+    features: ['intercept', 'contexts', 'touch', 'closeSound'],
     launch: (profile, extraArgs, env) => puppeteerLaunch({
       browser: 'firefox',
       executablePath: firefox,
@@ -169,11 +169,41 @@ function serveCompressed(dir) {
 async function launch(extraArgs = [], engine = 'chromium', env = process.env) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `morlavex-${engine}-`));
   const browser = await engines[engine].launch(profile, extraArgs, env);
+  if (has(engine, 'closeSound')) closeSoundFirst(browser);
   const close = async () => {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close };
+}
+
+// Every page's audio contexts closed, and their closing waited for, before the page is: Firefox's
+// sound (over its audio process to PulseAudio) could leave the next page's main thread waiting
+// for good when a page went with its output stream still open.
+function closeSoundFirst(browser) {
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...args) => {
+    const page = await newPage(...args);
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      const made = [];
+      window.__closeSound = () => Promise.all(made.map((c) => (c.state === 'closed' ? null : c.close().catch(() => {}))));
+      window.AudioContext = new Proxy(Real, {
+        construct(target, args, newTarget) {
+          const c = Reflect.construct(target, args, newTarget);
+          made.push(c);
+          return c;
+        },
+      });
+    });
+    const close = page.close.bind(page);
+    page.close = async (...closeArgs) => {
+      await Promise.race([page.evaluate(() => window.__closeSound && window.__closeSound()).catch(() => {}),
+                          new Promise((r) => setTimeout(r, 3000))]);
+      return close(...closeArgs);
+    };
+    return page;
+  };
 }
 
 // Collects what the page reports as errors: console errors, uncaught exceptions, failed requests.
