@@ -13,7 +13,7 @@ set_tests_properties(web_lint PROPERTIES LABELS "web;lint" TIMEOUT 120)
 # The browser engines the page is tested in: each runs every test of web_engine_tests below, named
 # web_<test>_<engine> (tests/web/browser.js holds how each is launched; a missing browser skips
 # its tests). Adding an engine is adding its name here and its entry there.
-set(MORLAVEX_WEB_ENGINES chromium firefox)
+set(MORLAVEX_WEB_ENGINES chromium firefox webkit)
 set(web_engine_tests frame_exact live sync sound controls reduced_seek)
 # Tests of the site rather than the engine: run in the first engine only.
 set(web_site_tests static_folder)

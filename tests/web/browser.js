@@ -60,6 +60,12 @@ const engines = {
     }),
   },
 };
+// WebKit (WebKitGTK's MiniBrowser under WebKitWebDriver, in an Xvfb display) through our own
+// WebDriver adapter, tests/web/webkit.js.
+// (contexts: a second MiniBrowser; media: matchMedia answered by a script before the page's;
+// touch: WebKitGTK's driver delivers a touch as a mouse pointer.)
+engines.webkit = { executable: '/usr/bin/WebKitWebDriver', features: ['contexts', 'media', 'touch'],
+                   launch: (...a) => require('./webkit').launch(...a) };
 const engineNames = Object.keys(engines);
 const has = (engine, feature) => engines[engine].features.includes(feature);
 

@@ -306,6 +306,12 @@ async function compressedDownload(browser, site) {
 }
 
 async function loadingAndFailure(browser, url) {
+  if (has(engine, 'intercept')) await heldDownload(browser, url);
+  else console.log(`skip the held and failed download: ${engine}'s driver cannot hold a request`);
+  await reducedMotion(browser, url);
+}
+
+async function heldDownload(browser, url) {
   // The engine held back: the overlay shows progress and offers no start; keys raise no error.
   const page = await browser.newPage();
   const errors = watchErrors(page);
@@ -344,6 +350,9 @@ async function loadingAndFailure(browser, url) {
   check(!(await page.evaluate(() => document.getElementById('start').disabled)), 'the retry loads it');
   await page.close();
 
+}
+
+async function reducedMotion(browser, url) {
   if (!has(engine, 'media') || !has(engine, 'contexts')) {
     console.log(`skip reduced motion and the remembered choice: ${engine}'s driver emulates no media features`);
     return;

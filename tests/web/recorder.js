@@ -123,7 +123,19 @@ async function takeBlocks(page) {
   }
   return taken;
 }
-const takeLog = (page) => page.evaluate(() => window.__log.splice(0));
+// WebKitGTK's output timestamp adds the context time to its page time, which so advances twice
+// as fast as the context time: where it does, the context time is taken off (then it is the
+// moment the frame was rendered, and stats().clock says renderTimestamp).
+function fixTimestamps(log) {
+  if (log.length < 2) return log;
+  const a = log[0];
+  const b = log[log.length - 1];
+  const rate = (b.performanceTime - a.performanceTime) / ((b.contextTime - a.contextTime) * 1000);
+  if (!(rate >= 1.5)) return log;
+  console.log(`the output timestamp's page time runs ${rate.toFixed(2)} times as fast as its context time: the context time taken off`);
+  return log.map((l) => ({ ...l, performanceTime: l.performanceTime - l.contextTime * 1000 }));
+}
+const takeLog = async (page) => fixTimestamps(await page.evaluate(() => window.__log.splice(0)));
 const clear = (page) => page.evaluate(() => { window.__blocks = []; window.__log = []; });
 
 // Where a block of a context at the sound's rate lies in audio.wav: the first place near the
@@ -197,8 +209,13 @@ function pictureMinusSound(log, matched, contextRate) {
   const known = matched.filter((m) => m.sample !== null);
   const differences = [];
   const byClock = {};
-  for (const l of log) {
-    const shownAt = l.t + l.refresh;
+  for (let i = 0; i < log.length; ++i) {
+    const l = log[i];
+    // The picture of this animation frame shows at the next refresh: one frame interval on, the
+    // shorter of the one before and the one after (a late animation frame's picture shows at the
+    // refresh after it, not one long interval later; a frame before a hold shows before the hold).
+    const after = i + 1 < log.length && log[i + 1].t > l.t ? log[i + 1].t - l.t : l.refresh;
+    const shownAt = l.t + Math.min(l.refresh, after);
     const heardFrame = (l.contextTime + (shownAt - l.performanceTime) / 1000) * contextRate;
     let block = null;
     for (const m of known) if (m.frame <= heardFrame && heardFrame < m.frame + m.ints.length) block = m;

@@ -1,12 +1,14 @@
 // The audio clock: which frame of the audio context's output the listener hears at a moment of
 // the page's clock (milliseconds of performance.now()). Browsers give several clocks and not all
 // of them can be believed: one may be missing, frozen, or run at a rate that is not the page's
-// (one engine's output timestamp advances its page time twice as fast as its context time). So
-// each is checked before it is trusted: over each second of sound, the frame it says is heard
-// must advance by a second's frames of the page's clock (within 10 %: on a busy machine an engine
-// may report its clock a few tens of milliseconds late). The first trusted one of
-// these is used, in this order:
+// (WebKitGTK's output timestamp adds the context time to its page time, which so runs twice as
+// fast and lies in the future). So each is checked before it is trusted: over each second of
+// sound, the frame it says is heard must advance by a second's frames of the page's clock (within
+// 10 %: on a busy machine an engine may report its clock a few tens of milliseconds late), and no
+// clock may say that a frame was played at a moment yet to come. The first trusted one of these
+// is used, in this order:
 //   outputTimestamp  getOutputTimestamp(): the frame played now and when it plays
+//   renderTimestamp  the same with the context time taken off its page time (WebKitGTK's)
 //   outputLatency    currentTime less outputLatency and baseLatency
 //   baseLatency      currentTime less baseLatency
 //   currentTime      currentTime alone
@@ -16,12 +18,18 @@ Page.clock = (() => {
   'use strict';
   const latency = (x) => (typeof x === 'number' && x >= 0 && x < 1 ? x : NaN);
   // Each source: the context time (seconds) heard at page time t, NaN where it has none.
+  // A moment of the page's clock up to this much ahead of now (ms) still counts as now: engines
+  // round their timestamps.
+  const ahead = 30;
+  const timestamped = (c, t, now, at) => {
+    const ts = c.getOutputTimestamp ? c.getOutputTimestamp() : null;
+    if (!ts || !(ts.contextTime > 0) || !(ts.performanceTime > 0)) return NaN;
+    const played = at(ts);
+    return played > 0 && played <= now + ahead ? ts.contextTime + (t - played) / 1000 : NaN;
+  };
   const sources = [
-    ['outputTimestamp', (c, t) => {
-      const ts = c.getOutputTimestamp ? c.getOutputTimestamp() : null;
-      if (!ts || !(ts.contextTime > 0) || !(ts.performanceTime > 0)) return NaN;
-      return ts.contextTime + (t - ts.performanceTime) / 1000;
-    }],
+    ['outputTimestamp', (c, t, now) => timestamped(c, t, now, (ts) => ts.performanceTime)],
+    ['renderTimestamp', (c, t, now) => timestamped(c, t, now, (ts) => ts.performanceTime - ts.contextTime * 1000)],
     ['outputLatency', (c, t, now) => {
       const out = latency(c.outputLatency);
       return out > 0 ? c.currentTime - out - (latency(c.baseLatency) || 0) + (t - now) / 1000 : NaN;
@@ -56,6 +64,9 @@ Page.clock = (() => {
       if (now < settled) {
         k.at = 0;
       } else if (k.at === 0) {
+        // Not across the context's first second: WebKitGTK's output fills its buffers then, faster
+        // than the sound plays.
+        if (c.currentTime < 1) continue;
         k.at = now;
         k.time = time;
       } else if (now - k.at >= 1000) {

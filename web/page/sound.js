@@ -13,7 +13,10 @@
 Page.sound = (() => {
   'use strict';
   const rate = Page.rate;
-  const told = 4096 + 2 * 128;
+  // The worklet tells where the sound stands at least every 4096 frames; its message may reach
+  // the main thread well after the context's clocks show those frames (WebKitGTK renders in
+  // bursts of about 30 ms and its messages wait for a busy frame: up to 65 ms were seen).
+  const told = 4096 + 4096;
   return {
     context: null,
     node: null,
