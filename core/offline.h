@@ -27,6 +27,14 @@ int64_t sample_at_ms(int64_t ms);
 // that moment's sample has run, and at least one has (the start-up wait for the first row needs one).
 int64_t callbacks_needed(int32_t elapsed_ms);
 
+// The start-up steps of a run whose sound no device takes (the offline run, the window without
+// sound): the driver of mode 2 installed without a device, the replayer's clock set to tick_rate
+// with nothing running it, and one buffer rendered as a device would ask for it (what start-up
+// waits with until the first row plays).
+void deviceless_select_audio();
+void deviceless_start_clock();
+void deviceless_render(std::span<int16_t, offline_buffer_samples> block);
+
 struct OfflineRun {
     int32_t fps = 50;
     // Receives every rendered buffer, in order (may be null).

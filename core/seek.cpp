@@ -154,6 +154,13 @@ bool snapshot_store_read(std::span<const std::byte> in, SnapshotStore& store)
     return true;
 }
 
+void snapshot_pass_begin(SnapshotPass& pass, std::span<const int16_t> positions)
+{
+    pass.store.positions.assign(positions.begin(), positions.end());
+    pass.store.positions_complete = !pass.store.positions.empty();
+    snapshot_pass_extend(pass, -1, 0, false);
+}
+
 bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budget_frames, bool swap)
 {
     SnapshotStore& store = pass.store;

@@ -48,7 +48,7 @@ foreach(entry ${fuzz_targets})
         # The tools' targets run the tool's own main, with the tools' shared unit and what the
         # tool writes through (the sound device, PNG files).
         list(APPEND sources ${PROJECT_SOURCE_DIR}/tools/cli.cpp)
-        list(APPEND libraries morlavex_sdl_audio morlavex_png)
+        list(APPEND libraries morlavex_host)
     endif()
     if(name STREQUAL "shape_tool")
         list(APPEND sources ${PROJECT_SOURCE_DIR}/tools/shape_check.cpp)

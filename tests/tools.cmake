@@ -7,7 +7,6 @@ morlavex_test(test_tools
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_capture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_shape_tool.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_png_writer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp)
 target_link_libraries(test_tools PRIVATE morlavex_capture PkgConfig::XMP PkgConfig::OPENMPT)

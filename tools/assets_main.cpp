@@ -4,7 +4,6 @@
 //   morlavex-assets --png DIR        every picture asset as PNG, plus contact_sheet.png
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "assets/catalog.h"
+#include "host/png_writer.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "shapes/raster.h"
@@ -110,25 +110,8 @@ struct Rgb {
 
 bool write_rgb_file(const std::string& path, const Rgb& img)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; ++y)
-        png_write_row(png, const_cast<png_bytep>(&img.px[static_cast<size_t>(y) * img.w * 3]));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    std::string message;  // errno holds the cause, which write_rgb words itself
+    return host::write_png_rgb_pixels(path, img.w, img.h, img.px, message);
 }
 
 // The PNG under a temporary name, renamed into place once it is whole.

@@ -15,7 +15,7 @@
 #include "audio/drivers.h"
 #include "base/random.h"
 #include "core/target.h"
-#include "desktop/sdl_audio.h"
+#include "host/sdl_audio.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
@@ -457,7 +457,7 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
     reset_watch(o, false);
     watch.trace = o.trace;
     watch.print_now = true;
-    if (!desktop::select_mode(mode_of(o))) {
+    if (!host::select_mode(mode_of(o))) {
         const std::string message = std::string("cannot open the audio device: ") + SDL_GetError();
         SDL_Quit();
         return cli::failure(tool, message);
@@ -466,7 +466,7 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
     image_decoded = true;
     audio::set_tick_rate(o.tick_rate);
     play_silently_to(o);  // the device is still paused: the song is ours to run up to the start
-    desktop::music_start(o.tick_rate);
+    host::music_start(o.tick_rate);
     const uint32_t start = SDL_GetTicks();
     const double seconds = o.seconds > 0 ? o.seconds : max_seconds;
     int32_t shown_order = -1;

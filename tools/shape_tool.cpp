@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tools/cli.h"
-#include "tools/png_writer.h"
+#include "host/png_writer.h"
 #include "tools/shape_check.h"
 #include "shapes/cgm.h"
 #include "shapes/raster.h"
@@ -211,7 +211,7 @@ int write_png(const std::string& png, const shapes::Shape& shape)
     const std::string target = direct ? png : cli::temporary_name(png);
     std::string error;
     errno = 0;
-    if (!tools::write_png_rgb(target, 320, 200, frame, palette, error)) {
+    if (!host::write_png_rgb(target, 320, 200, frame, palette, error)) {
         const int cause = errno;
         if (!direct) std::remove(target.c_str());
         return cli::failure(tool, cause != 0 ? cli::system_error("cannot write " + png, cause) : error);

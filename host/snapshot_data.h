@@ -6,10 +6,10 @@
 
 #include "core/seek.h"
 
-namespace tools {
+namespace host {
 
 // The compiled-in store, read once. Empty (no snapshot) if it does not belong to this engine,
 // which cannot happen in one build; seeking then runs from the start.
 const core::SnapshotStore& compiled_snapshots();
 
-}  // namespace tools
+}  // namespace host
