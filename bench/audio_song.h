@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "replayer/period_table.h"
-#include "tests/replayer/mod_builder.h"
+#include "tests/kit/mod_builder.h"
 
 namespace benchsong {
 

@@ -7,8 +7,8 @@
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "shapes/shape_anim.h"
-#include "tests/render3d/test_meshes.h"
-#include "tests/shapes/shape_records.h"
+#include "tests/kit/meshes.h"
+#include "tests/kit/shape_records.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
 #include "tools/cli.h"
+#include "tools/modplay.h"
 
 namespace {
 
@@ -549,7 +550,7 @@ int parse_options(int argc, char** argv, Options& o, bool& done)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int modplay_main(int argc, char** argv)
 {
     cli::clear_interrupt();
     image_decoded = false;

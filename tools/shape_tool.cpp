@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli.h"
 #include "host/png_writer.h"
-#include "tools/shape_check.h"
 #include "shapes/cgm.h"
 #include "shapes/raster.h"
 #include "shapes/shape.h"
 #include "shapes/shape_anim.h"
+#include "tools/cli.h"
+#include "tools/shape_check.h"
+#include "tools/shape_tool.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ int write_png(const std::string& png, const shapes::Shape& shape)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int shape_tool_main(int argc, char** argv)
 {
     std::string path, png;
     bool verbose = false, done = false;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/kit/tool_run.h"
 #include "host/png_writer.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "host/sdl_audio.h"
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
-#include "tests/replayer/mod_builder.h"
+#include "tests/kit/mod_builder.h"
 
 namespace {
 

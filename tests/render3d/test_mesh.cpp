@@ -9,7 +9,7 @@
 
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
-#include "tests/render3d/test_meshes.h"
+#include "tests/kit/meshes.h"
 
 using namespace test_meshes;
 using render3d::render_state;

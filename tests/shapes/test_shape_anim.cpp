@@ -8,7 +8,7 @@
 #include "assets/catalog.h"
 #include "base/random.h"
 #include "shapes/shape_anim.h"
-#include "tests/shapes/shape_records.h"
+#include "tests/kit/shape_records.h"
 
 using shapes::shape_anim;
 using shapes::shape_transform;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/replayer/mod_builder.h"
-#include "tests/replayer/trace.h"
-#include "tests/tools/tool_run.h"
+#include "tests/kit/mod_builder.h"
+#include "tests/kit/trace.h"
+#include "tests/kit/tool_run.h"
 
 namespace {
 

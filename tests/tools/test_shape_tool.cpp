@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shapes/cgm.h"
-#include "tests/tools/tool_run.h"
+#include "tests/kit/tool_run.h"
 
 namespace {
 
