@@ -173,7 +173,7 @@ Rgb mesh_views(const assets::AssetInfo& a)
         render3d::matrix_translate(0.0f, 0.0f, ball ? -19.0f : -8.0f);
         render3d::matrix_rotate_y(angles[v][0]);
         render3d::matrix_rotate_x(angles[v][1]);
-        render3d::mesh_render(mesh, frame, shade);
+        render3d::mesh_render(mesh, render3d::current_matrix(), frame, shade);
         int ox = (v % 2) * 320, oy = (v / 2) * 200;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) out.grey(ox + x, oy + y, frame[y * 320 + x]);
@@ -181,10 +181,10 @@ Rgb mesh_views(const assets::AssetInfo& a)
     return out;
 }
 
-int32_t shape_scale = 60;
-void shape_map(int32_t x, int32_t y, int32_t& sx, int32_t& sy)
+// 16.16 model units to quarter pixels around the frame's centre, y up, 60 pixels to the unit.
+void shape_map(const void*, int32_t x, int32_t y, int32_t& sx, int32_t& sy)
 {
-    // 16.16 model units to quarter pixels around the frame's centre, y up.
+    constexpr int64_t shape_scale = 60;
     sx = 640 + static_cast<int32_t>((static_cast<int64_t>(x) * shape_scale * 4) >> 16);
     sy = 400 - static_cast<int32_t>((static_cast<int64_t>(y) * shape_scale * 4) >> 16);
 }
@@ -193,7 +193,7 @@ Rgb shape_view(const assets::AssetInfo& a)
 {
     auto shape = shapes::shape_load({a.data, a.size});
     std::vector<uint8_t> frame(64000, 0);
-    shapes::shape_draw(*shape, frame, shape_map);
+    shapes::shape_draw(*shape, frame, shape_map, nullptr);
     Rgb out(320, 200, 24);
     for (int i = 0; i < 64000; ++i)
         if (frame[i]) out.grey(i % 320, i / 320, 230);
