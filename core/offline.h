@@ -11,10 +11,11 @@
 #include <span>
 
 #include "core/controls.h"
+#include "core/engine.h"
 
 namespace core {
 
-constexpr int32_t offline_sample_rate = 44100;
+constexpr int32_t offline_sample_rate = tick_sample_rate;
 constexpr int32_t offline_buffer_samples = 2048;  // one callback, as SDL asks for it
 
 // elapsed_ms of frame k at fps frames per second: k x 1000 / fps, truncated.

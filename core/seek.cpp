@@ -85,12 +85,12 @@ bool snapshot_restore(const SnapshotStore& store, size_t i, OfflineRun& run, std
 {
     std::string why;
     std::string& message = error ? *error : why;
-    // The sound goes on only with the driver and clock of a 50 fps run: mode 2, 816-sample ticks.
+    // The sound goes on only with the driver and clock of a 50 fps run: mode 2, tick_samples a tick.
     if (i >= store.count()) {
         message = "snapshot " + std::to_string(i) + " is not in the store";
         return false;
     }
-    if (audio::audio_mode() != 2 || audio::samples_per_tick() != 816) {
+    if (audio::audio_mode() != 2 || audio::samples_per_tick() != tick_samples) {
         message = "the engine does not run the sound of a 50 fps run";
         return false;
     }

@@ -64,7 +64,7 @@ bool display_missing()
 #endif
 }
 
-std::string key_name(int32_t key, uint16_t unicode)
+std::string browser_key_name(int32_t key, uint16_t unicode)
 {
     switch (key) {
     case SDLK_SPACE: return " ";
@@ -253,7 +253,7 @@ void drain_sdl_events(core::Session& session)
                 break;
             }
             int32_t arg = 0;
-            const core::Action a = core::action_for_key(key_name(k.sym, k.unicode), (k.mod & KMOD_SHIFT) != 0, arg);
+            const core::Action a = core::action_for_key(browser_key_name(k.sym, k.unicode), (k.mod & KMOD_SHIFT) != 0, arg);
             if (a != core::Action::none) core::session_press(session, a, arg);
             break;
         }

@@ -548,6 +548,27 @@ int parse_options(int argc, char** argv, Options& o, bool& done)
     return cli::exit_ok;
 }
 
+// What is wrong with a file the loader refused, in the player's words; the loader's own report
+// follows in brackets.
+std::string module_problem(const char* loader_error)
+{
+    struct Words {
+        const char* error;
+        const char* words;
+    };
+    static constexpr Words table[] = {
+        {replayer::error_truncated_header, "it is shorter than a module's header (1084 bytes)"},
+        {replayer::error_unknown_type, "its type mark (bytes 1080 to 1083) names no module format this player knows"},
+        {replayer::error_song_length, "its song length is not 1 to 128 orders"},
+        {replayer::error_order_entry, "its order list names a pattern above 127"},
+        {replayer::error_truncated_patterns, "it ends before the last of its patterns"},
+    };
+    std::string words = "it is not a module this player can play";
+    for (const Words& w : table)
+        if (loader_error == w.error) words = w.words;
+    return loader_error ? words + " [" + loader_error + "]" : words;
+}
+
 }  // namespace
 
 int modplay_main(int argc, char** argv)
@@ -568,8 +589,8 @@ int modplay_main(int argc, char** argv)
         std::vector<uint8_t> probe = image;
         audio::audio_reset();
         if (!replayer::pt_takemod(probe.data(), probe.size())) {
-            std::fprintf(stderr, "morlavex-modplay: %s: not a module this player can play (%s)\n", o.file.c_str(),
-                         replayer::module.last_error);
+            std::fprintf(stderr, "morlavex-modplay: %s: not a module this player can play: %s\n", o.file.c_str(),
+                         module_problem(replayer::module.last_error).c_str());
             audio::audio_reset();
             return cli::exit_usage;
         }

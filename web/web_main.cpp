@@ -284,7 +284,6 @@ EMSCRIPTEN_KEEPALIVE void web_pass(double budget_ms) { web::pass_slice(budget_ms
 // What the page shows of the session.
 EMSCRIPTEN_KEEPALIVE double web_live_frames() { return static_cast<double>(web::state.live.frames); }
 EMSCRIPTEN_KEEPALIVE double web_live_samples() { return static_cast<double>(web::state.live.rendered_end); }
-EMSCRIPTEN_KEEPALIVE int32_t web_live_running() { return web::state.live.running ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_position() { return web::state.live.session.shown_position; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_paused() { return web::state.live.session.paused ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_volume()
