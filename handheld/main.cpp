@@ -4,8 +4,10 @@
 // being heard, through the same viewing session as the window's. At the end the menu comes back.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "audio/audio_mode.h"
 #include "core/controls.h"
@@ -204,7 +206,8 @@ void print_number(int32_t fd, uint64_t v)
 // The test build reports each frame on standard output: its time and the CRC-32 of the screen.
 // With marks, a getpid call ends each frame's work for the instruction counter, and the line holds
 // the frame's position (the counter's summary groups by it) and no CRC. In the stepping mode each
-// buffer of sound rendered ends with a mark of its own and a line "sound".
+// buffer of sound rendered ends with a mark of its own and a line "sound", and each frame's drawing
+// (before its 565 conversion) one and a line "draw".
 void report_frame(const Session& s)
 {
     if (hh.marks) {
@@ -219,9 +222,43 @@ void report_frame(const Session& s)
     sys::write(1, "\n", 1);
 }
 
+// The snapshots a stepping run from a later frame starts from: read from the file, or made by a
+// pass of the demo up to that frame and written to it (a run without the instruction counter makes
+// them, so that a counted run spends its time on the frames it measures).
+bool snapshots_for(const char* path, int64_t frame)
+{
+    const int32_t in = sys::open(path, sys::o_rdonly);
+    if (in >= 0) {
+        std::vector<std::byte> bytes;
+        static std::byte chunk[65536];
+        for (;;) {
+            const intptr_t r = sys::read(in, chunk, sizeof chunk);
+            if (sys::failed(r) || r <= 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + r);
+        }
+        sys::close(in);
+        return snapshot_store_read(bytes, pass.store) && pass.store.reaches(frame);
+    }
+    pass.store.positions.assign(morlavex_positions, morlavex_positions_end);
+    pass.store.positions_complete = !pass.store.positions.empty();
+    if (!snapshot_pass_extend(pass, frame, INT64_MAX, false)) return false;
+    const std::vector<std::byte> bytes = snapshot_store_write(pass.store);
+    const int32_t out = sys::open(path, sys::o_wronly | sys::o_creat | sys::o_trunc, 0644);
+    if (out < 0) return false;
+    for (size_t at = 0; at < bytes.size();) {
+        const intptr_t r = sys::write(out, bytes.data() + at, bytes.size() - at);
+        if (sys::failed(r) || r <= 0) break;
+        at += static_cast<size_t>(r);
+    }
+    sys::close(out);
+    return pass.store.reaches(frame);
+}
+
 // The stepping mode: frame k drawn at k x 20 ms once the sound is rendered up to then, exactly as
 // the recording tool draws it, shown through the 565 table; every buffer of sound written out.
-int run_steps(int64_t frames)
+// From a later frame `from`, the run is put at frame from - 1 by a seek (that frame is shown and
+// reported first, as the start-up), and `frames` frames follow it.
+int run_steps(int64_t frames, int64_t from, const char* snapshots)
 {
     static OfflineRun run;
     run.fps = seek_fps;
@@ -234,9 +271,29 @@ int run_steps(int64_t frames)
         sound_queue(samples);
         sound_feed(true);
     };
+    if (from > 0 && !(snapshots && snapshots_for(snapshots, from - 1))) {
+        say("morlavex: no snapshots to start from (--snapshots FILE)\n");
+        return 1;
+    }
     offline_start(run);
+    if (from > 0) {
+        const std::span<const uint8_t> frame = seek_to_frame(pass.store, from - 1, run);
+        if (frame.empty()) {
+            say("morlavex: the snapshots are not this engine's\n");
+            return 1;
+        }
+        present(nullptr, frame, screen_palette());
+        session.shown_ms = run.elapsed_ms;
+        session.shown_position = run.position;
+        report_frame(session);
+    }
     for (int64_t k = 0; k < frames; ++k) {
         const std::span<const uint8_t> frame = offline_next_frame(run);
+        // With marks, the engine's frame is counted apart from its 565 conversion.
+        if (hh.marks) {
+            asm volatile("swi 0x900014" ::: "r0", "memory");  // getpid
+            sys::write(1, "draw\n", 5);
+        }
         present(nullptr, frame, screen_palette());
         session.shown_ms = run.elapsed_ms;
         session.shown_position = run.position;
@@ -254,6 +311,13 @@ int run(int argc, char** argv)
 {
 #ifdef MORLAVEX_GP2X_TEST
     int64_t step_frames = 0;  // the stepping mode: this many frames at 20 ms steps
+    int64_t step_from = 0;    // from this frame (through a seek)
+    const char* snapshots = nullptr;
+    const auto number = [](const char* value) {
+        int64_t n = 0;
+        for (const char* p = value; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
+        return n;
+    };
     for (int32_t i = 1; i + 1 < argc; i += 2) {
         const char* name = argv[i];
         const char* value = argv[i + 1];
@@ -265,13 +329,17 @@ int run(int argc, char** argv)
         if (is("--devices")) {
             devices_in_folder(value);
         } else if (is("--step")) {
-            step_frames = 0;
-            for (const char* p = value; *p >= '0' && *p <= '9'; ++p) step_frames = step_frames * 10 + (*p - '0');
+            step_frames = number(value);
             hh.wait_for_display = false;
+        } else if (is("--from")) {
+            step_from = number(value);
+        } else if (is("--snapshots")) {
+            snapshots = value;
         } else if (is("--marks")) {
             hh.marks = value[0] == '1';
         } else {
-            say("morlavex: options (test build): --devices FOLDER, --step FRAMES, --marks 1\n");
+            say("morlavex: options (test build): --devices FOLDER, --step FRAMES, --from FRAME, --snapshots FILE, "
+                "--marks 1\n");
             return 2;
         }
     }
@@ -289,7 +357,7 @@ int run(int argc, char** argv)
     if (hh.screen) screen565_clear(hh.screen);
 
 #ifdef MORLAVEX_GP2X_TEST
-    if (step_frames > 0) return run_steps(step_frames);
+    if (step_frames > 0) return run_steps(step_frames, step_from, snapshots);
 #endif
     // Every frame's position is compiled in; the snapshot pass leaves the engine as a 50 fps run
     // starts it, and later goes on only as far as a seek needs it.

@@ -1,7 +1,12 @@
 // The palette frame through a 565 table onto the handheld's screen.
 #include "handheld/screen565.h"
 
+#include "base/bursts.h"
 #include "handheld/device.h"
+
+#if defined(__arm__) && !defined(__thumb__)
+extern "C" void screen565_blocks(const uint8_t* from, uint32_t* to, const uint32_t* colours, uint32_t blocks);
+#endif
 
 namespace handheld {
 
@@ -11,8 +16,7 @@ void screen565_palette(Screen565& t, const core::PaletteBytes& palette)
     for (size_t i = 0; i < 256; ++i) {
         const uint16_t c = rgb565(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
         t.colours[i] = c;
-        t.left[i] = c;
-        t.right[i] = static_cast<uint32_t>(c) << 16;
+        t.words[i] = c;
     }
     t.palette = palette;
     t.made = true;
@@ -20,34 +24,39 @@ void screen565_palette(Screen565& t, const core::PaletteBytes& palette)
 
 void screen565_present(Screen565& t, std::span<const uint8_t> frame, uint16_t* screen)
 {
+    const int32_t above = frame_first_row() * screen_width();
+    const int32_t below = above + static_cast<int32_t>(frame.size());
+    const int32_t end = screen_width() * screen_height();
     if (!t.border_painted || t.border != t.colours[0]) {
-        const int32_t rows = frame_first_row() * screen_width();
-        const int32_t below = (frame_first_row() + static_cast<int32_t>(frame.size()) / screen_width()) * screen_width();
-        for (int32_t i = 0; i < rows; ++i) screen[i] = t.colours[0];
-        for (int32_t i = below; i < screen_width() * screen_height(); ++i) screen[i] = t.colours[0];
-        t.border = t.colours[0];
+        // Both halves of a word, in whole bursts where the rows allow (they do: 20 rows of 640 bytes).
+        const uint16_t c = t.colours[0];
+        const auto paint = [&](int32_t from, int32_t to) {
+            int32_t i = from;
+            if (reinterpret_cast<uintptr_t>(screen + i) % 4 == 0) {
+                const uint32_t bursts = static_cast<uint32_t>(to - from) * 2 / base::burst_bytes;
+                base::fill_bursts(screen + i, static_cast<uint32_t>(c) * 0x10001u, bursts);
+                i += static_cast<int32_t>(bursts) * base::burst_bytes / 2;
+            }
+            for (; i < to; ++i) screen[i] = c;
+        };
+        paint(0, above);
+        paint(below, end);
+        t.border = c;
         t.border_painted = true;
     }
-    const uint32_t* left = t.left.data();
-    const uint32_t* right = t.right.data();
+    const uint32_t* words = t.words.data();
     const uint8_t* from = frame.data();
-    uint32_t* to = reinterpret_cast<uint32_t*>(screen + frame_first_row() * screen_width());
-    // Eight pixels a step (the frame is 320 pixels wide), two a word store; the frame's rows are
-    // contiguous, as are the screen's. All loads come before the stores, so that each has time to
-    // arrive before its value is used.
-    for (size_t n = frame.size() / 8; n; --n, from += 8, to += 4) {
-        const uint32_t p0 = from[0], p1 = from[1], p2 = from[2], p3 = from[3];
-        const uint32_t p4 = from[4], p5 = from[5], p6 = from[6], p7 = from[7];
-        const uint32_t a = left[p0] | right[p1];
-        const uint32_t b = left[p2] | right[p3];
-        const uint32_t c = left[p4] | right[p5];
-        const uint32_t d = left[p6] | right[p7];
-        to[0] = a;
-        to[1] = b;
-        to[2] = c;
-        to[3] = d;
-    }
-    for (size_t n = frame.size() % 8 / 2; n; --n, from += 2) *to++ = left[from[0]] | right[from[1]];
+    uint16_t* to = screen + above;
+    size_t blocks = frame.size() / 16;
+    if ((reinterpret_cast<uintptr_t>(from) | reinterpret_cast<uintptr_t>(to)) % 4 != 0) blocks = 0;
+#if defined(__arm__) && !defined(__thumb__)
+    screen565_blocks(from, reinterpret_cast<uint32_t*>(to), words, static_cast<uint32_t>(blocks));
+#else
+    // Sixteen pixels a step, two to a word, as the ARM loop does them.
+    base::burst_word* out = reinterpret_cast<base::burst_word*>(to);
+    for (size_t n = 0; n < blocks * 8; ++n) out[n] = words[from[2 * n]] | words[from[2 * n + 1]] << 16;
+#endif
+    for (size_t i = blocks * 16; i < frame.size(); ++i) to[i] = t.colours[from[i]];
 }
 
 void screen565_clear(uint16_t* screen)

@@ -1,5 +1,6 @@
 // The 320x200 palette frame on the handheld's 320x240 RGB 565 screen: a table of 256 565 colours
-// made from each palette; a pair of pixels costs two byte loads, two table loads and one word store.
+// made from each palette; the frame goes through it sixteen pixels at a time, into eight words that
+// the screen takes as one burst (on the ARM by hand, screen565_blocks.S).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,10 +12,9 @@ namespace handheld {
 
 struct Screen565 {
     std::array<uint16_t, 256> colours{};
-    // The same colours as words, for the left pixel of a pair (low half) and the right one (high
-    // half), so that a lookup is one load with a scaled index and a pair one OR.
-    std::array<uint32_t, 256> left{};
-    std::array<uint32_t, 256> right{};
+    // The same colours as words (the high half 0), so that a lookup is one load with a scaled
+    // index and a pair of pixels one OR with a shift.
+    std::array<uint32_t, 256> words{};
     core::PaletteBytes palette{};
     bool made = false;
     // The rows above and below the frame are colour 0 of the 8-bit screen: painted again only

@@ -1,4 +1,4 @@
-// The seek snapshots made at build time (tools/make_snapshots.cpp) and compiled into the demo and
+// The seek snapshots made at build time (host/make_snapshots.cpp) and compiled into the demo and
 // the capture tool, so that any seek starts from one at most a second before its target.
 #pragma once
 #include <cstddef>

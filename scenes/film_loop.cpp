@@ -64,7 +64,7 @@ struct FilmLoopState {
     // stored capped.
     LayerTerms terms;
     // Texels 0 .. 65534 of a layer that starts outside the texture, with 0 wherever the layer
-    // reads outside it; only the first frames of the scrolling phase need them.
+    // reads outside it (the demo's own layers never need them: see the head below).
     alignas(4) uint8_t staged_layers[2][65536];
 };
 FilmLoopState state;
@@ -78,16 +78,41 @@ void fill_bright_rows(int32_t kb, int32_t shift, int32_t cap)
     for (int32_t c = 0; c < 256; ++c) state.terms.bright_row[c] = clamp_ramp.v + 256 + std::min((c * kb) >> shift, cap);
 }
 
-// The layer starting at offset: the texture itself when it is wholly inside, else a staged copy.
+// Zeros, then the scroll texture's first 65536 bytes: a layer that starts up to lead_zeros bytes
+// before the texture (the trailing layer does for its first ten rows, the leading one by its sway)
+// reads its texels here in place, so that no frame stages a copy. Made once, at the first reset,
+// from the constant texture: it is not run state.
+constexpr int32_t lead_zeros = 4096;
+struct TextureHead {
+    bool made = false;
+    alignas(4) uint8_t bytes[lead_zeros + 65536];
+};
+TextureHead head;
+
+void make_texture_head()
+{
+    if (head.made || assets::scroll_texture_size < 65536) return;
+    std::memset(head.bytes, 0, lead_zeros);
+    std::memcpy(head.bytes + lead_zeros, assets::scroll_texture, 65536);
+    head.made = true;
+}
+
+// The layer starting at offset: the texture itself when it is wholly inside, the head when the
+// demo's texture is read from a little before its start, else a staged copy in which only what the
+// texture does not cover is cleared.
 const uint8_t* layer_texels(std::span<const uint8_t> texture, int32_t offset, uint8_t* staging)
 {
     if (layer_inside(offset, texture.size())) return texture.data() + offset;
+    if (head.made && texture.data() == assets::scroll_texture && texture.size() == assets::scroll_texture_size &&
+        offset < 0 && offset >= -lead_zeros)
+        return head.bytes + lead_zeros + offset;
     // Indices lo .. hi - 1 read texture[offset + i]; the rest read 0.
     const int64_t size = static_cast<int64_t>(texture.size());
     const int64_t lo = std::clamp<int64_t>(-static_cast<int64_t>(offset), 0, 65535);
     const int64_t hi = std::clamp<int64_t>(size - offset, lo, 65535);
-    std::memset(staging, 0, 65536);
+    std::memset(staging, 0, static_cast<size_t>(lo));
     if (hi > lo) std::memcpy(staging + lo, texture.data() + (offset + lo), static_cast<size_t>(hi - lo));
+    std::memset(staging + hi, 0, static_cast<size_t>(65536 - hi));
     return staging;
 }
 
@@ -109,7 +134,11 @@ void scroll_pixels_fast(uint8_t* __restrict out, const uint8_t* __restrict map, 
 
 }  // namespace
 
-void film_loop_reset() { state = FilmLoopState{}; }
+void film_loop_reset()
+{
+    state = FilmLoopState{};
+    make_texture_head();
+}
 
 base::StateRegion film_loop_state_region()
 {

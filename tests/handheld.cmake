@@ -14,6 +14,11 @@ add_test(NAME gp2x_emulated
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/handheld/gp2x_emulated.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(gp2x_emulated PROPERTIES LABELS gp2x FIXTURES_REQUIRED gp2x_program TIMEOUT 1800
     SKIP_RETURN_CODE 77)
+# The cycle budget around the dearest frames (the whole demo: scripts/gp2x-budget.sh, a report).
+add_test(NAME gp2x_budget_short
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/handheld/gp2x_budget_short.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(gp2x_budget_short PROPERTIES LABELS gp2x FIXTURES_REQUIRED gp2x_program TIMEOUT 600
+    SKIP_RETURN_CODE 77)
 
 # The program's portable parts on the host: the runtime's maths and division, the 565 screen.
 morlavex_test(test_handheld

@@ -1,8 +1,8 @@
 """The Debian package for an ARM machine, made as the release kit makes it (cpack in the cross
 build): for that architecture, and through lintian without an error or a warning. The arm64 one is
-also unpacked and its demo run under qemu-aarch64 (--version); with MORLAVEX_CROSS_WINDOW=1 it is
-started in a window under Xvfb, paused at the panorama's first frame, and the screenshot it saves
-(F12) must be the x86-64 capture's frame, pixel for pixel.
+also unpacked and its demo run under qemu-aarch64 (--version), then started in a window under
+Xvfb, paused at the panorama's first frame, and the screenshot it saves (F12) must be the x86-64
+capture's frame, pixel for pixel.
 Usage: arm_package.py SOURCE_DIR aarch64|armhf CAPTURE_EXE   (MORLAVEX_CROSS_DIR: the cross build)"""
 import glob
 import os
@@ -40,33 +40,35 @@ check(deb.endswith("_%s.deb" % deb_arch), "the package's name %s does not end in
 if arch != "aarch64":
     sys.exit(0)
 
-# The installed files, unpacked; the demo run by qemu-aarch64 from a script in its name.
+# The installed files, unpacked; the demo run by qemu-aarch64 from a script in its name. It runs
+# as on an arm64 machine: the arm64 system's own loader and libraries (libc6:arm64 and the rest,
+# installed beside the amd64 ones), not the cross compiler's C library in /usr/aarch64-linux-gnu.
+# That one is a different build of glibc from the libc.so.6 the loader then finds; mixed, the first
+# thread the demo starts walks the loader's list of cached stacks at the wrong place and never
+# ends, before the window opens.
 for tool in ("Xvfb", "xdotool"):
     check(shutil.which(tool), tool + " is not installed (./test.sh installs it)")
+check(os.path.exists("/lib/ld-linux-aarch64.so.1"), "no arm64 loader: libc6:arm64 is not installed")
 tree = os.path.join(out, "tree")
 check(run(["dpkg-deb", "-x", deb, tree]).returncode == 0, "dpkg-deb -x failed")
 demo = os.path.join(out, "morlavex")
 with open(demo, "w") as f:
     # (Bounded in time, so that it ends even where the test stops before it could end it.)
-    f.write('#!/bin/sh\nexec timeout 900 qemu-aarch64 -L /usr/aarch64-linux-gnu %s "$@"\n'
-            % os.path.join(tree, "usr", "games", "morlavex"))
+    f.write('#!/bin/sh\nexec timeout 900 qemu-aarch64 %s "$@"\n' % os.path.join(tree, "usr", "games", "morlavex"))
 os.chmod(demo, 0o755)
 version = run([demo, "--version"], timeout=60)
 check(version.returncode == 0 and version.stdout.startswith("morlavex "), "--version: " + version.stdout + version.stderr)
 
-# The window under qemu-aarch64: opt-in for now (MORLAVEX_CROSS_WINDOW=1). Here, on a loaded
-# two-core machine, the emulated demo had not opened its window after three minutes.
-if os.environ.get("MORLAVEX_CROSS_WINDOW") != "1":
-    print("the arm64 demo runs under qemu-aarch64 (--version); its window: MORLAVEX_CROSS_WINDOW=1")
-    sys.exit(0)
+# The window under qemu-aarch64.
 expected, _ = capture(capture_exe, out, "capture", 828, 828)
 xvfb, display = start_xvfb(out)
 shown = None
 try:
-    # Emulated, the start-up takes many times longer than on the machine itself.
+    # Emulated, the start-up and the seek to the first frame take many times longer than on the
+    # machine itself.
     shown = Demo(demo, out, display, ["--from", "828", "--to", "900", "--paused", "--mute"], "arm64",
                  window_seconds=300)
-    shot = shown.screenshot(1)
+    shot = shown.screenshot(1, seconds=300)
     shown.stop()
 finally:
     if shown and shown.process.poll() is None:

@@ -40,11 +40,11 @@ class Demo:
     def key(self, name):
         subprocess.run(["xdotool", "key", name], env=self.env, timeout=10)
 
-    def screenshot(self, number):
-        """Presses F12 and returns the path of the PNG it saves (morlavex-NNNN.png)."""
+    def screenshot(self, number, seconds=10):
+        """Presses F12 and returns the path of the PNG it saves (morlavex-NNNN.png) within seconds."""
         path = os.path.join(self.out, "morlavex-%04d.png" % number)
         self.key("F12")
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + seconds
         while not os.path.exists(path) and time.monotonic() < deadline:
             time.sleep(0.05)
         check(os.path.exists(path), "F12 saved no " + path)

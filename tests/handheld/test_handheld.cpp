@@ -119,6 +119,31 @@ TEST(Screen565, TableFromThePaletteAndFrameInRows20To219)
     EXPECT_EQ(screen[320 * 240 - 1], 0xFFFF);
 }
 
+TEST(Screen565, EveryPixelThroughTheTableWhateverTheAlignment)
+{
+    // A random frame and palette; the frame read from a word boundary (sixteen pixels a step) and
+    // from one byte past it (pixel by pixel), onto a screen painted first in another colour.
+    std::mt19937 rng(7);
+    core::PaletteBytes palette{};
+    for (uint8_t& v : palette) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> bytes(320 * 200 + 4);
+    for (uint8_t& v : bytes) v = static_cast<uint8_t>(rng());
+    for (const size_t skew : {size_t{0}, size_t{1}}) {
+        handheld::Screen565 t;
+        handheld::screen565_palette(t, palette);
+        const std::span<const uint8_t> frame(bytes.data() + skew, 320 * 200);
+        std::vector<uint16_t> screen(320 * 240, 0x1234);
+        handheld::screen565_present(t, frame, screen.data());
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < 320 * 240; ++i) {
+            const uint8_t index = i >= 320 * 20 && i < 320 * 220 ? frame[i - 320 * 20] : 0;
+            const uint16_t c = handheld::rgb565(palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]);
+            wrong += screen[i] != c;
+        }
+        EXPECT_EQ(wrong, 0) << "frame one byte past a word: " << skew;
+    }
+}
+
 TEST(Screen565, Crc32IsZlibs)
 {
     std::vector<uint16_t> screen(320 * 240, 0);

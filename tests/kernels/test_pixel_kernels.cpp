@@ -195,6 +195,17 @@ TEST(PixelKernels, ScrollMatchesFormulaInsideAndAcrossTheTexturesEnds)
                 ASSERT_EQ(differences(out, plain_scroll(map.bytes, tex, c.p1, c.p2, kb, kd)), 0)
                     << c.p1 << " " << c.p2 << " kb " << kb << " kd " << kd;
             }
+    // The compiled-in texture itself, whose first rows a layer starting before it reads from a
+    // zero-led copy made at reset: the copy's first and last offsets, one past it, and the rest.
+    scenes::film_loop_reset();
+    const std::span<const uint8_t> in_place(assets::scroll_texture, assets::scroll_texture_size);
+    const Case head_cases[] = {{-1, -4096}, {-30, -2580}, {-4097, 0}, {-65535, -4095}, {size - 65534, -2}};
+    for (const Case& c : head_cases)
+        for (int32_t kb : {36, 204}) {
+            scenes::scroll_texture_pixels(out, map.bytes, in_place, c.p1, c.p2, kb, 120);
+            ASSERT_EQ(differences(out, plain_scroll(map.bytes, tex, c.p1, c.p2, kb, 120)), 0)
+                << "in place " << c.p1 << " " << c.p2 << " kb " << kb;
+        }
     // The scene's own map and texture at the frames the scene draws.
     for (int32_t t = 0; t < 20000; t += 173) {
         const int32_t p1 = (t / 20) % 999 * 256 + static_cast<int32_t>(30 * std::sin(t / 500.0));
