@@ -104,7 +104,7 @@ TEST(ShapeTool, VerboseListsWhatWasNotRead)
 
 // An endless input is refused once it passes the limit, not read for ever: well within ten seconds
 // even on a loaded machine (reading the 16 MiB takes milliseconds).
-TEST(ShapeTool, EndlessInputEndsWithinASecond)
+TEST(ShapeTool, EndlessInputIsRefusedAtTheLimit)
 {
     const auto started = std::chrono::steady_clock::now();
     const tooltest::Result r = tooltest::run(tool, {"/dev/zero"});
