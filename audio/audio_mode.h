@@ -1,6 +1,6 @@
 // Audio mode selection, the start of the music and the clocks that drive the replayer.
 //
-// The window: desktop::select_mode(2) (desktop/sdl_audio.h: opens the SDL device and installs its
+// The window: host::select_mode(2) (host/sdl_audio.h: opens the SDL device and installs its
 // driver), replayer::music_load(...), music_start(54). SDL then calls audio_callback on its audio
 // thread.
 //
@@ -21,7 +21,7 @@ namespace audio {
 
 // Mode 1 or 2 with the SDL driver's operations but no device (output reaches only the buffers
 // passed to audio_callback); mode 0 installs the null driver. Prepares the driver as
-// desktop::select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
+// host::select_mode does. Returns 1, or 0 for a mode other than 0, 1 and 2 (nothing changed).
 int32_t select_mode_offline(int32_t mode);
 
 // Sets the tick rate only, for callers that drive audio_callback themselves. Rates below 1 become

@@ -39,14 +39,14 @@ void mixer_four_voices(benchmark::State& state, int sixteen_bit)
         audio::mixer_set_offset(0);
         audio::mixer_set_period(periods[v]);
     }
-    std::vector<int16_t> out(816);
+    std::vector<int16_t> out(core::tick_samples);
     for (auto _ : state) {
-        audio::mixer_render(out.data(), 816, sixteen_bit);
+        audio::mixer_render(out.data(), core::tick_samples, sixteen_bit);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(state.iterations() * 816);
+    state.SetItemsProcessed(state.iterations() * core::tick_samples);
     state.counters["ns_per_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 816, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()) * core::tick_samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     audio::mixer_reset();
 }
 

@@ -3,8 +3,9 @@
 #include <random>
 #include <vector>
 
+#include "core/engine.h"
 #include "replayer/period_table.h"
-#include "tests/replayer/mod_builder.h"
+#include "tests/kit/mod_builder.h"
 
 namespace benchsong {
 
@@ -53,6 +54,6 @@ inline std::vector<uint8_t> song_image()
 }
 
 // Samples of the whole song at 44100 Hz: 24 orders x 64 rows x 6 ticks x 816 samples.
-constexpr long song_samples = 24L * 64 * 6 * 816;
+constexpr long song_samples = 24L * 64 * 6 * core::tick_samples;
 
 }  // namespace benchsong

@@ -7,8 +7,8 @@
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "shapes/shape_anim.h"
-#include "tests/render3d/test_meshes.h"
-#include "tests/shapes/shape_records.h"
+#include "tests/kit/meshes.h"
+#include "tests/kit/shape_records.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void BM_mesh_render_380_faces(benchmark::State& state)
         render3d::matrix_translate(0.0f, 0.0f, -19.0f);
         render3d::matrix_rotate_y(static_cast<float>(frame) * 0.01f);
         render3d::matrix_rotate_x(static_cast<float>(frame) * 0.007f);
-        render3d::mesh_render(mesh, target, render3d::ShadeTable(shade));
+        render3d::mesh_render(mesh, render3d::current_matrix(), target, render3d::ShadeTable(shade));
         benchmark::DoNotOptimize(target.data());
         ++frame;
     }
@@ -65,7 +65,7 @@ void BM_mesh_rows_380_faces(benchmark::State& state)
         render3d::matrix_translate(0.0f, 0.0f, -19.0f);
         render3d::matrix_rotate_y(static_cast<float>(frame) * 0.01f);
         render3d::matrix_rotate_x(static_cast<float>(frame) * 0.007f);
-        render3d::mesh_rows_add(mesh);
+        render3d::mesh_rows_add(mesh, render3d::current_matrix());
         for (int y = 0; y < 200; ++y) benchmark::DoNotOptimize(render3d::mesh_rows_next(row.data()));
         ++frame;
     }

@@ -12,7 +12,7 @@
 
 #include "core/offline.h"
 #include "core/seek.h"
-#include "tools/snapshot_data.h"
+#include "host/snapshot_data.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::vector<int64_t> targets(int64_t frames)
 // store's size.
 void seek_random_targets(benchmark::State& state)
 {
-    const core::SnapshotStore& store = tools::compiled_snapshots();
+    const core::SnapshotStore& store = host::compiled_snapshots();
     core::OfflineRun run;
     core::offline_start(run);  // the engine as a 50 fps run starts it
     const std::vector<int64_t> t = targets(store.frames());
@@ -52,7 +52,7 @@ BENCHMARK(seek_random_targets)->Unit(benchmark::kMillisecond)->Iterations(50);
 // The worst case by construction: the frame just before a snapshot, 99 frames to draw.
 void seek_worst_case(benchmark::State& state)
 {
-    const core::SnapshotStore& store = tools::compiled_snapshots();
+    const core::SnapshotStore& store = host::compiled_snapshots();
     core::OfflineRun run;
     core::offline_start(run);
     double slowest = 0;

@@ -8,6 +8,9 @@
 namespace core {
 
 constexpr int32_t tick_rate = 54;          // replayer ticks per second the demo asks for
+constexpr int32_t tick_sample_rate = 44100;  // the sound's rate in the demo's mode (mode 2)
+// Samples a tick at that rate: 44100 / 54 = 816, truncated as the mixer counts them.
+constexpr int32_t tick_samples = tick_sample_rate / tick_rate;
 constexpr int32_t startup_cpu_mhz = 230;   // the CPU clock set at start-up
 
 // The start-up steps that prepare the engine and need no device: the embedded module loaded and

@@ -130,7 +130,7 @@ bool same_key(std::string_view binding, std::string_view key)
     return binding.size() == 1 ? base::same_name(key, binding) : binding == key;
 }
 
-std::string key_name(const KeyBinding& b)
+std::string binding_text(const KeyBinding& b)
 {
     const std::string_view k = b.key;
     std::string name = k == " " ? "Space" : k == "ArrowLeft" ? "Left" : k == "ArrowRight" ? "Right" : std::string(k);
@@ -145,7 +145,7 @@ std::string keys_of(Action a)
         if (b.action != a) continue;
         if (a == Action::to_tenth && b.arg != 0) continue;  // "0 to 9" below
         if (!keys.empty()) keys += ", ";
-        keys += a == Action::to_tenth ? "0 to 9" : key_name(b);
+        keys += a == Action::to_tenth ? "0 to 9" : binding_text(b);
     }
     return keys;
 }

@@ -17,8 +17,8 @@ namespace {
 
 bool no_devices(void*) { return true; }
 void default_controls(void*, ControlState& controls) { controls = ControlState{}; }
-void select_mode_2(void*) { audio::select_mode_offline(2); }
-void set_clock(void*) { audio::set_tick_rate(tick_rate); }
+void select_audio(void*) { deviceless_select_audio(); }
+void start_clock(void*) { deviceless_start_clock(); }
 void render_one(void* context) { offline_render_buffer(*static_cast<OfflineRun*>(context)); }
 uint32_t zero_ticks(void*) { return 0; }
 
@@ -30,10 +30,18 @@ int64_t sample_at_ms(int64_t ms) { return ms * offline_sample_rate / 1000; }
 
 int64_t callbacks_needed(int32_t elapsed_ms) { return sample_at_ms(elapsed_ms) / offline_buffer_samples + 1; }
 
+void deviceless_select_audio() { audio::select_mode_offline(2); }
+
+void deviceless_start_clock() { audio::set_tick_rate(tick_rate); }
+
+void deviceless_render(std::span<int16_t, offline_buffer_samples> block)
+{
+    audio::audio_callback(nullptr, reinterpret_cast<uint8_t*>(block.data()), static_cast<int>(block.size_bytes()));
+}
+
 void offline_render_buffer(OfflineRun& run)
 {
-    audio::audio_callback(nullptr, reinterpret_cast<uint8_t*>(run.block.data()),
-                          static_cast<int>(run.block.size() * sizeof(int16_t)));
+    deviceless_render(run.block);
     ++run.callbacks;
     if (run.audio_out) run.audio_out(run.context, run.block);
 }
@@ -48,8 +56,8 @@ void offline_start(OfflineRun& run)
         .context = &run,
         .open_devices = no_devices,
         .init_controls = default_controls,
-        .select_audio = select_mode_2,
-        .start_clock = set_clock,
+        .select_audio = select_audio,
+        .start_clock = start_clock,
         .wait = render_one,
         .ticks = zero_ticks,
     };

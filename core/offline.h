@@ -11,10 +11,11 @@
 #include <span>
 
 #include "core/controls.h"
+#include "core/engine.h"
 
 namespace core {
 
-constexpr int32_t offline_sample_rate = 44100;
+constexpr int32_t offline_sample_rate = tick_sample_rate;
 constexpr int32_t offline_buffer_samples = 2048;  // one callback, as SDL asks for it
 
 // elapsed_ms of frame k at fps frames per second: k x 1000 / fps, truncated.
@@ -26,6 +27,14 @@ int64_t sample_at_ms(int64_t ms);
 // How many callbacks have run once the audio is rendered up to elapsed_ms: the callback holding
 // that moment's sample has run, and at least one has (the start-up wait for the first row needs one).
 int64_t callbacks_needed(int32_t elapsed_ms);
+
+// The start-up steps of a run whose sound no device takes (the offline run, the window without
+// sound): the driver of mode 2 installed without a device, the replayer's clock set to tick_rate
+// with nothing running it, and one buffer rendered as a device would ask for it (what start-up
+// waits with until the first row plays).
+void deviceless_select_audio();
+void deviceless_start_clock();
+void deviceless_render(std::span<int16_t, offline_buffer_samples> block);
 
 struct OfflineRun {
     int32_t fps = 50;

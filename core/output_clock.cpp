@@ -18,4 +18,13 @@ int64_t wall_sample(int32_t rate, int64_t sample, int64_t at_us, int64_t now_us)
     return sample + std::max<int64_t>(0, now_us - at_us) * rate / 1000000;
 }
 
+void refresh_frame_shown(RefreshEstimate& estimate, int64_t now_us)
+{
+    if (estimate.last_us != 0) {
+        const int64_t interval = std::clamp<int64_t>(now_us - estimate.last_us, 5000, 50000);
+        estimate.refresh_us += (interval - estimate.refresh_us) / 8;
+    }
+    estimate.last_us = now_us;
+}
+
 }  // namespace core

@@ -31,4 +31,14 @@ int64_t heard_sample(const OutputClock& clock, const DeviceReport& report, int64
 // `at_us` and the sound has run at `rate` since.
 int64_t wall_sample(int32_t rate, int64_t sample, int64_t at_us, int64_t now_us);
 
+// How long a frame takes to reach the screen: one display refresh, estimated from the time
+// between the frames shown. Each interval, held to 5 to 50 ms, moves the estimate an eighth of the
+// way towards it (integer division, towards zero). After a pause, `last_us` is set to 0: the
+// pause is no refresh interval.
+struct RefreshEstimate {
+    int64_t refresh_us = 1000000 / 60;
+    int64_t last_us = 0;  // when the last frame was shown; 0 for none
+};
+void refresh_frame_shown(RefreshEstimate& estimate, int64_t now_us);
+
 }  // namespace core

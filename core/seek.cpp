@@ -85,12 +85,12 @@ bool snapshot_restore(const SnapshotStore& store, size_t i, OfflineRun& run, std
 {
     std::string why;
     std::string& message = error ? *error : why;
-    // The sound goes on only with the driver and clock of a 50 fps run: mode 2, 816-sample ticks.
+    // The sound goes on only with the driver and clock of a 50 fps run: mode 2, tick_samples a tick.
     if (i >= store.count()) {
         message = "snapshot " + std::to_string(i) + " is not in the store";
         return false;
     }
-    if (audio::audio_mode() != 2 || audio::samples_per_tick() != 816) {
+    if (audio::audio_mode() != 2 || audio::samples_per_tick() != tick_samples) {
         message = "the engine does not run the sound of a 50 fps run";
         return false;
     }
@@ -152,6 +152,13 @@ bool snapshot_store_read(std::span<const std::byte> in, SnapshotStore& store)
     s.positions_complete = s.complete;
     store = std::move(s);
     return true;
+}
+
+void snapshot_pass_begin(SnapshotPass& pass, std::span<const int16_t> positions)
+{
+    pass.store.positions.assign(positions.begin(), positions.end());
+    pass.store.positions_complete = !pass.store.positions.empty();
+    snapshot_pass_extend(pass, -1, 0, false);
 }
 
 bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budget_frames, bool swap)

@@ -75,6 +75,11 @@ struct SnapshotPass {
 // it. Returns false only when a snapshot could not be taken.
 bool snapshot_pass_extend(SnapshotPass& pass, int64_t until_frame, int64_t budget_frames, bool swap);
 
+// The pass of a host that makes its snapshots as it goes (the page, the handheld): every frame's
+// position, compiled in (positions.bin), handed to the store, and the pass begun, which leaves the
+// engine prepared as a 50 fps run starts it.
+void snapshot_pass_begin(SnapshotPass& pass, std::span<const int16_t> positions);
+
 // The frame of the 50 fps run a target stands for: the first frame at or above a music position,
 // and for a time the frame on screen then (frame k shows from k x 20 ms), the last frame for
 // anything later. -1 while the positions known do not reach it yet.

@@ -204,6 +204,15 @@ void after_frame(Session& s, int64_t now_ms)
 
 }  // namespace
 
+void session_on_pass(Session& s, SnapshotPass& pass, const SessionHost& host, int32_t lead_samples)
+{
+    s.store = &pass.store;
+    s.pass = &pass;
+    s.host = host;
+    s.settings.drive = SoundDrive::pumped;
+    s.settings.lead_samples = lead_samples;
+}
+
 void session_start(Session& s, int64_t now_ms)
 {
     flash_guard_reset();

@@ -103,6 +103,10 @@ struct Session {
     int64_t pending_frame = -1;
 };
 
+// A session on a snapshot pass (the page, the handheld): the store the pass makes, the host's
+// operations, the sound pumped lead_samples ahead of what is heard. The rest is left as it is.
+void session_on_pass(Session& s, SnapshotPass& pass, const SessionHost& host, int32_t lead_samples);
+
 // Starts the session: the plain start-up (engine_start, done by the host before) or a seek to
 // settings.from_frame. now_ms: the host's clock.
 void session_start(Session& s, int64_t now_ms);

@@ -74,13 +74,12 @@ constexpr Subsystem table[] = {
     {"output gain", nullptr, [] { audio::set_output_gain(audio::output_gain_max); }, no_regions},
     {"render3d", prepare_mesh, render3d::render3d_reset,
      regions_of<render3d::matrix_state_region, render3d::render_state_region>},
-    {"raster", nullptr, shapes::raster_reset, regions_of<shapes::raster_state_region>},
     {"shape animation",
      [] {
          shapes::shape_anim_init({assets::octagon_shape, assets::octagon_shape_size},
                                  {assets::winged_shape, assets::winged_shape_size});
      },
-     shapes::shape_anim_reset, regions_of<shapes::shape_transform_region>},
+     shapes::shape_anim_reset, no_regions},
     {"cgm", nullptr, shapes::cgm_reset, no_regions},
     {"glow", [] { scenes::glow_setup(base::frame_width, base::frame_height); }, nullptr, no_regions},
     {"captions", scenes::build_division_table, scenes::caption_schedule_reset, scenes::caption_state_regions},

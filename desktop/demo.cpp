@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_mode.h"
 #include "audio/output_gain.h"
 #include "core/engine.h"
 #include "core/output_clock.h"
@@ -23,13 +22,14 @@
 #include "core/session.h"
 #include "core/timeline.h"
 #include "desktop/notice.h"
-#include "desktop/sdl_audio.h"
+#include "host/sdl_audio.h"
 #include "desktop/sdl_host.h"
-#include "tools/snapshot_data.h"
+#include "host/snapshot_data.h"
 
 namespace desktop {
 
 using namespace core;
+using namespace host;
 
 namespace {
 
@@ -77,8 +77,7 @@ struct Pacer {
     steady::time_point next_due{};
     steady::time_point second_start = steady::now();
     int32_t frames_this_second = 0;
-    int64_t last_us = 0;
-    int64_t refresh_us = 1000000 / paced_fps;
+    RefreshEstimate refresh{.refresh_us = 1000000 / paced_fps};
 
     explicit Pacer(bool display_paces)
     {
@@ -108,16 +107,7 @@ struct Pacer {
         next_due = std::max(next_due, now) + std::chrono::microseconds(1000000 / paced_fps);
     }
 
-    // After a frame was shown: the time between frames, smoothed, is the refresh (5 to 50 ms).
-    void after_frame()
-    {
-        const int64_t t = now_us();
-        if (last_us != 0) {
-            const int64_t interval = std::clamp<int64_t>(t - last_us, 5000, 50000);
-            refresh_us += (interval - refresh_us) / 8;
-        }
-        last_us = t;
-    }
+    void after_frame() { refresh_frame_shown(refresh, now_us()); }
 };
 
 // The window, its sound and the session between them.
@@ -323,7 +313,7 @@ bool start_up(Desktop& d, bool live)
             [](void* p) {
                 Context& c = *static_cast<Context*>(p);
                 c.d.sound = open_sound(c.d);
-                if (!c.d.sound) audio::select_mode_offline(2);
+                if (!c.d.sound) deviceless_select_audio();
                 c.live = c.live && c.d.sound;  // without a device nothing runs the clock live
             },
         .start_clock =
@@ -331,15 +321,15 @@ bool start_up(Desktop& d, bool live)
                 if (static_cast<Context*>(p)->live)
                     music_start(tick_rate);
                 else
-                    audio::set_tick_rate(tick_rate);
+                    deviceless_start_clock();
             },
         .wait =
             [](void* p) {
                 if (static_cast<Context*>(p)->live) {
                     SDL_Delay(1);
                 } else {
-                    int16_t block[offline_buffer_samples];
-                    audio::audio_callback(nullptr, reinterpret_cast<uint8_t*>(block), sizeof block);
+                    std::array<int16_t, offline_buffer_samples> block;
+                    deviceless_render(block);
                 }
             },
         .ticks = [](void*) -> uint32_t { return SDL_GetTicks(); },
@@ -431,7 +421,7 @@ int demo_main(const DemoOptions& options)
     // The compiled-in snapshots; were they not this engine's (they are made by the same build),
     // the demo would make them itself first, a second's work, before the engine starts up.
     static SnapshotPass fallback;
-    const SnapshotStore* compiled = &tools::compiled_snapshots();
+    const SnapshotStore* compiled = &compiled_snapshots();
     if (!compiled->complete) {
         snapshot_pass_extend(fallback, INT64_MAX, INT64_MAX, false);
         compiled = &fallback.store;
@@ -481,7 +471,7 @@ int demo_main(const DemoOptions& options)
         drain_sdl_events(s);
         if (!idle) d.pacer.before_frame();
         // The frame reaches the screen at the next refresh: it is drawn for the sample heard then.
-        const int64_t heard = heard_now(d, now_us() + d.pacer.refresh_us);
+        const int64_t heard = heard_now(d, now_us() + d.pacer.refresh.refresh_us);
         const bool was_reduced = s.settings.reduce_flashing;
         const bool goes_on = session_frame(s, SDL_GetTicks(), heard);
         if (s.settings.reduce_flashing != was_reduced) {
@@ -501,7 +491,7 @@ int demo_main(const DemoOptions& options)
         }
         if (!goes_on) break;
         if (idle) {
-            d.pacer.last_us = 0;  // the pause is no refresh interval
+            d.pacer.refresh.last_us = 0;  // the pause is no refresh interval
             SDL_Delay(15);
         }
     }

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "tools/png_writer.h"
+#include "host/pixels.h"
+#include "host/png_writer.h"
 
 extern "C" const uint8_t morlavex_icon_rgba[];
 
@@ -63,7 +64,7 @@ bool display_missing()
 #endif
 }
 
-std::string key_name(int32_t key, uint16_t unicode)
+std::string browser_key_name(int32_t key, uint16_t unicode)
 {
     switch (key) {
     case SDLK_SPACE: return " ";
@@ -110,36 +111,28 @@ bool open_screen(Screen& screen, bool fullscreen)
 
 namespace {
 
-// One row of the screen, its colours: palette indices through `colours`.
-void row_colours(const uint8_t* indices, const uint32_t* colours, uint32_t* out)
-{
-    for (int32_t x = 0; x < base::screen_width; ++x) out[x] = colours[indices[x]];
-}
-
-// The screen into a 32-bit surface at the largest whole scale that fits, centred: each row's
-// colours repeated `scale` times across, the row itself `scale` times down.
-void put_scaled(SDL_Surface* surface, const Screen& screen, const uint32_t* colours, const uint32_t* greys)
+// The screen into a 32-bit surface at the largest whole scale that fits, centred: the border bands
+// through the display's greys while it is shown, everything else through the palette's colours.
+void put_scaled(SDL_Surface* surface, const Screen& screen, const host::Colours<uint32_t>& colours,
+                const host::Colours<uint32_t>& greys)
 {
     const int32_t scale = std::max(1, std::min(surface->w / base::screen_width, surface->h / base::screen_height));
     const int32_t x0 = (surface->w - base::screen_width * scale) / 2;
     const int32_t y0 = (surface->h - base::screen_height * scale) / 2;
-    const int32_t band_rows = base::screen_frame_row;
+    const size_t pitch = static_cast<size_t>(surface->pitch);
+    // Rows first to first + count of the screen, from `indices`.
+    const auto put = [&](int32_t first, int32_t count, const uint8_t* indices, const host::Colours<uint32_t>& table) {
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (y0 + first * scale) * pitch) + x0;
+        host::scale_pixels(indices, base::screen_width, count, table, scale, out, pitch);
+    };
     const int32_t bottom_row = base::screen_frame_row + base::frame_height;
-    std::array<uint32_t, base::screen_width> row;
-    for (int32_t y = 0; y < base::screen_height; ++y) {
-        if (screen.display && y < band_rows)
-            row_colours(screen.top.data() + y * osd_width, greys, row.data());
-        else if (screen.display && y >= bottom_row)
-            row_colours(screen.bottom.data() + (y - bottom_row) * osd_width, greys, row.data());
-        else
-            row_colours(screen.indexed.data() + y * base::screen_width, colours, row.data());
-        auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (y0 + y * scale) * surface->pitch) + x0;
-        for (int32_t x = 0; x < base::screen_width; ++x)
-            for (int32_t k = 0; k < scale; ++k) first[x * scale + k] = row[static_cast<size_t>(x)];
-        for (int32_t k = 1; k < scale; ++k)
-            std::memcpy(reinterpret_cast<uint8_t*>(first) + k * surface->pitch, first,
-                        static_cast<size_t>(base::screen_width * scale) * 4);
+    if (!screen.display) {
+        put(0, base::screen_height, screen.indexed.data(), colours);
+        return;
     }
+    put(0, base::screen_frame_row, screen.top.data(), greys);
+    put(base::screen_frame_row, base::frame_height, screen.indexed.data() + base::screen_frame_offset, colours);
+    put(bottom_row, base::screen_height - bottom_row, screen.bottom.data(), greys);
 }
 
 }  // namespace
@@ -155,8 +148,8 @@ void show_screen(Screen& screen)
             std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
                         screen.indexed.data() + y * base::screen_width, base::screen_width);
     } else {
-        uint32_t colours[256];
-        uint32_t greys[256];
+        host::Colours<uint32_t> colours;
+        host::Colours<uint32_t> greys;
         for (int32_t i = 0; i < 256; ++i) {
             const uint8_t* c = screen.palette.data() + 3 * i;
             colours[i] = SDL_MapRGB(surface->format, c[0], c[1], c[2]);
@@ -186,9 +179,9 @@ void keep_frame(Screen& screen, std::span<const uint8_t> frame, const core::Pale
 
 void save_screenshot(const Screen& screen)
 {
-    const std::string path = tools::next_free_png_name("morlavex-");
+    const std::string path = host::next_free_png_name("morlavex-");
     std::string error;
-    if (tools::write_png_rgb(path, base::screen_width, base::screen_height, screen.indexed, screen.palette, error))
+    if (host::write_png_rgb(path, base::screen_width, base::screen_height, screen.indexed, screen.palette, error))
         std::fprintf(stderr, "morlavex: saved %s\n", path.c_str());
     else
         std::fprintf(stderr, "morlavex: %s\n", error.c_str());
@@ -260,7 +253,7 @@ void drain_sdl_events(core::Session& session)
                 break;
             }
             int32_t arg = 0;
-            const core::Action a = core::action_for_key(key_name(k.sym, k.unicode), (k.mod & KMOD_SHIFT) != 0, arg);
+            const core::Action a = core::action_for_key(browser_key_name(k.sym, k.unicode), (k.mod & KMOD_SHIFT) != 0, arg);
             if (a != core::Action::none) core::session_press(session, a, arg);
             break;
         }

@@ -38,7 +38,7 @@ bool display_missing();
 // The name a key has in the browser (KeyboardEvent.key), which the session's key table uses:
 // `unicode` is the character typed when it is a printable one, else the key's SDL symbol decides.
 // Empty for a key without a name there.
-std::string key_name(int32_t sdl_key, uint16_t unicode);
+std::string browser_key_name(int32_t sdl_key, uint16_t unicode);
 
 // The window's screen: the frame shown with its palette, and the display in the border rows.
 // In a window it is 320x240, which SDL's compatibility layer scales up; in full screen it has the

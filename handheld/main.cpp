@@ -21,8 +21,8 @@
 #include "handheld/runtime/sys.h"
 #include "handheld/screen565.h"
 
-extern "C" const int32_t morlavex_positions[];
-extern "C" const int32_t morlavex_positions_end[];
+extern "C" const int16_t morlavex_positions[];
+extern "C" const int16_t morlavex_positions_end[];
 
 namespace handheld {
 
@@ -361,25 +361,19 @@ int run(int argc, char** argv)
 #endif
     // Every frame's position is compiled in; the snapshot pass leaves the engine as a 50 fps run
     // starts it, and later goes on only as far as a seek needs it.
-    pass.store.positions.assign(morlavex_positions, morlavex_positions_end);
-    pass.store.positions_complete = !pass.store.positions.empty();
-    snapshot_pass_extend(pass, -1, 0, false);
+    snapshot_pass_begin(pass, {morlavex_positions, morlavex_positions_end});
 
     Session& s = session;
-    s.store = &pass.store;
-    s.pass = &pass;
-    s.host = SessionHost{
-        .context = nullptr,
-        .present = present,
-        .sound_hold = sound_hold,
-        .sound_restart = sound_restart,
-        .sound_play = sound_play,
-        .controls_changed = controls_changed,
-        .host_action = host_action,
-    };
-    s.settings.drive = SoundDrive::pumped;
+    session_on_pass(s, pass,
+                    {.context = nullptr,
+                     .present = present,
+                     .sound_hold = sound_hold,
+                     .sound_restart = sound_restart,
+                     .sound_play = sound_play,
+                     .controls_changed = controls_changed,
+                     .host_action = host_action},
+                    lead_samples);
     s.settings.from_frame = 0;
-    s.settings.lead_samples = lead_samples;
     controls_init(s.controls);
     hh.wall_at_us = sys::now_us();
     const auto now_ms = [] { return sys::now_us() / 1000; };

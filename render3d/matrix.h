@@ -13,7 +13,8 @@ using FixedMatrix = std::array<int32_t, 16>;
 
 constexpr FixedMatrix identity_matrix = {4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096};
 
-// The transform mesh_render reads. Starts as the identity; render3d_reset puts it back.
+// The transform the scenes build and hand to mesh_render. Starts as the identity; render3d_reset
+// puts it back.
 FixedMatrix& current_matrix();
 
 // current_matrix = identity (4096 on the diagonal).

@@ -398,12 +398,12 @@ namespace {
 
 // Draws the mesh's depths and, with a target, its pixels (shade is then its ShadeTable); through
 // the direct walk when every vertex allows it and allow_direct says so.
-void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_direct = true)
+void render(const Mesh& mesh, const FixedMatrix& matrix, uint8_t* target, const uint8_t* shade, bool allow_direct = true)
 {
     RenderState& st = render_state;
     if (mesh.vertex_count < 0 || mesh.vertex_count > max_mesh_vertices) return;
 
-    const bool direct = project_vertices(mesh, current_matrix(), st.projected.data()) && allow_direct;
+    const bool direct = project_vertices(mesh, matrix, st.projected.data()) && allow_direct;
     if (direct) {
         if (target) use_depth_shades(st, shade);
         draw_faces_direct(st, mesh, target);
@@ -414,18 +414,18 @@ void render(const Mesh& mesh, uint8_t* target, const uint8_t* shade, bool allow_
 
 }  // namespace
 
-void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+void mesh_render(const Mesh& mesh, const FixedMatrix& matrix, std::span<uint8_t> target, ShadeTable shade)
 {
     if (target.size() < frame_width * frame_height) return;
-    render(mesh, target.data(), shade.data());
+    render(mesh, matrix, target.data(), shade.data());
 }
 
-void mesh_render_depths(const Mesh& mesh) { render(mesh, nullptr, nullptr); }
+void mesh_render_depths(const Mesh& mesh, const FixedMatrix& matrix) { render(mesh, matrix, nullptr, nullptr); }
 
-void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade)
+void mesh_render_edge_walk(const Mesh& mesh, const FixedMatrix& matrix, std::span<uint8_t> target, ShadeTable shade)
 {
     if (target.size() < frame_width * frame_height) return;
-    render(mesh, target.data(), shade.data(), false);
+    render(mesh, matrix, target.data(), shade.data(), false);
 }
 
 void render3d_reset()

@@ -131,29 +131,29 @@ void zbuffer_clear();
 // scenes): only the columns it drew into are cleared, row by row.
 void zbuffer_clear_drawn();
 
-// Draws the mesh through current_matrix into the 320x200 target (at least 64000 bytes): transform,
+// Draws the mesh through `matrix` into the 320x200 target (at least 64000 bytes): transform,
 // projection (focal length 600, centre (160, 100)), back-face test, span table, depth-tested fill.
 // Writes only pixels whose depth is strictly nearer than the ZBuffer's, with shade[((-z) >> 10) & 255].
 // Faces with a vertex at depth 0 or an index outside the mesh are skipped; a mesh of more than
 // 1000 vertices is not drawn at all.
-void mesh_render(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
+void mesh_render(const Mesh& mesh, const FixedMatrix& matrix, std::span<uint8_t> target, ShadeTable shade);
 
 // mesh_render through the edge walk and the plain row fill, the form meshes outside the direct
 // walk's limits take, whatever the mesh: the reference the direct walk is held to.
-void mesh_render_edge_walk(const Mesh& mesh, std::span<uint8_t> target, ShadeTable shade);
+void mesh_render_edge_walk(const Mesh& mesh, const FixedMatrix& matrix, std::span<uint8_t> target, ShadeTable shade);
 
 // Draws only the mesh's depths into the ZBuffer, as mesh_render leaves them. Since every pixel
 // mesh_render writes is the shade of the depth it writes, a frame drawn that way over a picture
 // is, pixel for pixel, shade[((-z) >> 10) & 255] where the ZBuffer entry z is nearer than
 // zbuffer_far and the picture elsewhere: a pass over the picture can lay the meshes itself.
-void mesh_render_depths(const Mesh& mesh);
+void mesh_render_depths(const Mesh& mesh, const FixedMatrix& matrix);
 
 // The row pass, for a frame built one row at a time, top to bottom: the meshes are drawn into each
 // row as it comes, as zbuffer_clear and mesh_render of the same meshes would draw them into the
 // whole frame, with the row's depths in a buffer that stays in the data cache. The ZBuffer is
 // neither read nor written.
 //   mesh_rows_begin(shade) starts a pass with no meshes, drawn with the ShadeTable shade;
-//   mesh_rows_add(mesh) gathers a mesh through current_matrix; false when the mesh lies outside
+//   mesh_rows_add(mesh, matrix) gathers a mesh through matrix; false when the mesh lies outside
 //     the direct walk's limits (some vertex far beside, behind or far in front of the viewer) or
 //     the pass is full, and the pass then draws nothing: draw through the ZBuffer instead;
 //   mesh_rows_next(pixels) draws the next row (0, 1, 2, ... up to 199) into pixels, the row's
@@ -164,7 +164,16 @@ struct MeshRow {
     int32_t left, right;
 };
 void mesh_rows_begin(ShadeTable shade);
-bool mesh_rows_add(const Mesh& mesh);
+
+// The ZBuffer's row y (0 to 199) as mesh_render and mesh_render_depths left it: depths[x] for
+// every column, of which only left .. right - 1 may be nearer than zbuffer_far. For a pass over
+// the picture that lays the meshes itself (see mesh_render_depths).
+inline MeshRow zbuffer_row(int32_t y)
+{
+    return {render_state.zbuffer.data() + y * frame_width, render_state.drawn_left[static_cast<size_t>(y)],
+            render_state.drawn_right[static_cast<size_t>(y)]};
+}
+bool mesh_rows_add(const Mesh& mesh, const FixedMatrix& matrix);
 MeshRow mesh_rows_next(uint8_t* pixels);
 
 // The matrix back to the identity, the ZBuffer cleared and the scratch tables zeroed.

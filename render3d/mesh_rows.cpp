@@ -244,12 +244,12 @@ void mesh_rows_begin(ShadeTable shade)
     rp.row = 0;
 }
 
-bool mesh_rows_add(const Mesh& mesh)
+bool mesh_rows_add(const Mesh& mesh, const FixedMatrix& matrix)
 {
     RowPass& rp = render_state.rows;
     const int32_t n = mesh.vertex_count;
     if (!rp.usable || n < 0 || n > max_mesh_vertices || n > row_pass_vertices - rp.vertex_count ||
-        !project_vertices(mesh, current_matrix(), rp.projected.data() + rp.vertex_count)) {
+        !project_vertices(mesh, matrix, rp.projected.data() + rp.vertex_count)) {
         rp.usable = false;
         return false;
     }

@@ -9,9 +9,20 @@ void noop() {}
 void noop_int(int32_t) {}
 }  // namespace
 
-constexpr SoundDriver empty_sound_driver{noop_define_sample, noop, noop_int, noop_int, noop,
-                                         noop_int, noop_int, noop_int, noop, noop_int,
-                                         noop, noop_int, noop_int};
+constexpr SoundDriver empty_sound_driver{
+    .define_sample = noop_define_sample,
+    .set_period = noop_int,
+    .set_voice_count = noop_int,
+    .close_output = noop,
+    .set_offset = noop_int,
+    .select_voice = noop_int,
+    .set_panning = noop_int,
+    .init_output = noop,
+    .start_sample = noop_int,
+    .start_output = noop,
+    .set_master_volume = noop_int,
+    .set_volume = noop_int,
+};
 
 constinit SoundDriver sound_driver = empty_sound_driver;
 

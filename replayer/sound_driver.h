@@ -10,7 +10,6 @@ namespace replayer {
 struct SoundDriver {
     int32_t (*define_sample)(int32_t sample, const int8_t* data, int32_t length, int32_t loop_start,
                              int32_t loop_end, int32_t looped);
-    void (*stop_output)();  // no caller in the demo
     void (*set_period)(int32_t period);
     void (*set_voice_count)(int32_t count);
     void (*close_output)();  // no caller in the demo: shutdown goes through SDL_Quit

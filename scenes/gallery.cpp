@@ -136,7 +136,7 @@ void gallery_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t 
     render3d::zbuffer_clear_drawn();
     for (int32_t j = 0; j < 5; ++j) {
         gallery_place_glyph(j, t, e);
-        render3d::mesh_render(render3d::mesh_view({glyphs[j].record, glyphs[j].size}), work, shade);
+        render3d::mesh_render(render3d::mesh_view({glyphs[j].record, glyphs[j].size}), render3d::current_matrix(), work, shade);
     }
 
     // With the border's runs made, only its opaque runs are laid; and outside the rectangle of

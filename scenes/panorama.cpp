@@ -188,13 +188,12 @@ void compose_rows(std::span<uint8_t> work, const uint8_t* image, int32_t image_o
 void panorama_compose(std::span<uint8_t> work, const uint8_t* image, int32_t image_offset, const uint8_t* mask,
                       int32_t mask_offset, std::span<const uint8_t, 256> shade)
 {
-    const render3d::RenderState& st = render3d::render_state;
     compose_rows(work, image, image_offset, mask, mask_offset, [&](int32_t y, uint8_t* row, uint32_t pos, bool runs) {
-        const int32_t* z = st.zbuffer.data() + y * width;
+        const render3d::MeshRow z = render3d::zbuffer_row(y);
         if (runs) {
-            row_through_runs<true>(row, panorama_mask_runs, pos, z, st.drawn_left[y], st.drawn_right[y], shade.data());
+            row_through_runs<true>(row, panorama_mask_runs, pos, z.depths, z.left, z.right, shade.data());
         } else {
-            lay_balls(row, z, st.drawn_left[y], st.drawn_right[y], shade.data());
+            lay_balls(row, z.depths, z.left, z.right, shade.data());
             mask_row(row, mask + pos);
         }
     });
@@ -255,18 +254,18 @@ void panorama_frame(std::span<uint8_t> work, std::span<uint8_t> scratch, int32_t
     const int32_t image_offset = wide_offset(e / 20), mask_offset = wide_offset(e / 10);
     render3d::mesh_rows_begin(shade);
     panorama_place_first_ball(e);
-    bool rows = render3d::mesh_rows_add(ball);
+    bool rows = render3d::mesh_rows_add(ball, render3d::current_matrix());
     panorama_place_second_ball(e);
-    rows = rows && render3d::mesh_rows_add(ball);
+    rows = rows && render3d::mesh_rows_add(ball, render3d::current_matrix());
     if (rows) {
         panorama_compose_rows(work, assets::panorama_image, image_offset, assets::panorama_mask, mask_offset);
         return;
     }
     render3d::zbuffer_clear_drawn();
     panorama_place_first_ball(e);
-    render3d::mesh_render_depths(ball);
+    render3d::mesh_render_depths(ball, render3d::current_matrix());
     panorama_place_second_ball(e);
-    render3d::mesh_render_depths(ball);
+    render3d::mesh_render_depths(ball, render3d::current_matrix());
     panorama_compose(work, assets::panorama_image, image_offset, assets::panorama_mask, mask_offset, shade);
 }
 

@@ -18,7 +18,7 @@ fi
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root/handheld" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/handheld/toolchain-gp2x.cmake" \
-    -DMORLAVEX_HOST_ASSETS="$host/assets/gen" -DMORLAVEX_HOST_SNAPSHOTS="$host/tools/snapshots" \
+    -DMORLAVEX_HOST_ASSETS="$host/assets/gen" -DMORLAVEX_HOST_SNAPSHOTS="$host/host/snapshots" \
     "${launcher[@]}" >/dev/null
 cmake --build "$out" -j"${MORLAVEX_JOBS:-2}" >/dev/null
 echo "$out/morlavex.gpe"

@@ -7,7 +7,7 @@
 #   scripts/build-web.sh --no-host    the browser build alone, from an existing host build's assets
 # Environment: MORLAVEX_WEB_OUT (the served folder, default build-web/), MORLAVEX_WEB_BUILD (its
 # object files, default build-web-obj/), MORLAVEX_HOST_ASSETS (default build/assets/gen),
-# MORLAVEX_HOST_SNAPSHOTS (the host build's every-frame positions, default build/tools/snapshots).
+# MORLAVEX_HOST_SNAPSHOTS (the host build's every-frame positions, default build/host/snapshots).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,7 +15,7 @@ if [ "${1:-}" != "--no-host" ]; then
     MORLAVEX_EXTRA_PACKAGES="${MORLAVEX_EXTRA_PACKAGES:-} emscripten" "$root/scripts/setup.sh"
 fi
 assets=${MORLAVEX_HOST_ASSETS:-$root/${MORLAVEX_BUILD_DIR:-build}/assets/gen}
-snapshots=${MORLAVEX_HOST_SNAPSHOTS:-$root/${MORLAVEX_BUILD_DIR:-build}/tools/snapshots}
+snapshots=${MORLAVEX_HOST_SNAPSHOTS:-$root/${MORLAVEX_BUILD_DIR:-build}/host/snapshots}
 site=${MORLAVEX_WEB_OUT:-$root/build-web}
 objects=${MORLAVEX_WEB_BUILD:-$root/build-web-obj}
 # Debian's emcc finds its JavaScript helpers (acorn and others) only through NODE_PATH.

@@ -9,12 +9,6 @@
 
 namespace shapes {
 
-RasterState raster_state;
-
-base::StateRegion raster_state_region() { return {"raster", base::bytes_of(raster_state)}; }
-
-void raster_reset() { raster_state = RasterState{}; }
-
 namespace {
 
 constexpr std::size_t raster_bytes = frame_width * frame_height;
@@ -111,11 +105,15 @@ inline void fill_bytes(uint8_t* p, int32_t n, uint8_t colour)
     }
 }
 
-// The general filler through the row table: any coordinates, the 32-bit sums wrapping as they go.
+// The general filler through a row table (per row, left and right x in 16.16 pixels, of the
+// rows top to bottom only): any coordinates, the 32-bit sums wrapping as they go.
 void fill_triangle_general(uint8_t* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                            int32_t x2, int32_t y2, uint8_t colour)
 {
-    RasterState& st = raster_state;
+    struct {
+        int32_t row_left[frame_height];
+        int32_t row_right[frame_height];
+    } st;
     const int32_t top = std::max(quarter_to_pixel(std::min({y0, y1, y2})), 0);
     const int32_t bottom = std::min(quarter_to_pixel(std::max({y0, y1, y2})), frame_height - 1);
     for (int32_t r = top; r <= bottom; ++r) {
@@ -322,10 +320,12 @@ void clear_buffer(std::span<uint8_t> target, uint8_t value, int32_t length)
     std::memset(target.data(), value, count);
 }
 
-void shape_draw(const Shape& shape, std::span<uint8_t> target, VertexMap map)
+void shape_draw(const Shape& shape, std::span<uint8_t> target, VertexMap map, const void* context)
 {
     if (map == nullptr) return;
-    shape_draw_with(shape, target, map);
+    shape_draw_with(shape, target, [map, context](int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y) {
+        map(context, x, y, screen_x, screen_y);
+    });
 }
 
 }  // namespace shapes

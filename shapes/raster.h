@@ -6,7 +6,6 @@
 #include <span>
 
 #include "base/frame.h"
-#include "base/state_region.h"
 #include "shapes/shape.h"
 
 namespace shapes {
@@ -15,12 +14,13 @@ using base::frame_height;
 using base::frame_width;
 
 // Maps model (x, y) in 16.16 to screen (x, y) in quarter pixels: pixel (160, 100) is (640, 400).
-using VertexMap = void (*)(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y);
+// `context` is what the caller handed shape_draw (a placement, a scale), passed through.
+using VertexMap = void (*)(const void* context, int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y);
 
 // Draws every primitive in order into the 320x200 target (at least 64000 bytes): first its
 // triangles (if kind bit 1 and triangle_count > 0), then its polyline (if kind bit 0).
 // Later primitives overwrite earlier ones.
-void shape_draw(const Shape& shape, std::span<uint8_t> target, VertexMap map);
+void shape_draw(const Shape& shape, std::span<uint8_t> target, VertexMap map, const void* context);
 
 // The same with any callable as the vertex mapping, so that a mapping known at compile time is
 // inlined into the loop over the vertices (the swarms map some 7000 vertices a frame).
@@ -43,16 +43,6 @@ void plot_quarter_pixel(std::span<uint8_t> target, int32_t x, int32_t y, uint8_t
 
 // Fills the first length bytes of target with value (never more than the target holds).
 void clear_buffer(std::span<uint8_t> target, uint8_t value, int32_t length);
-
-// The row table of fill_triangle: per row, left and right x in 16.16 pixels.
-struct RasterState {
-    std::array<int32_t, frame_height> row_left{};
-    std::array<int32_t, frame_height> row_right{};
-};
-extern RasterState raster_state;
-// The row tables, for snapshots of a run, and back to zero.
-base::StateRegion raster_state_region();
-void raster_reset();
 
 namespace detail {
 // The filler and the line drawer on a target already known to hold 320x200 bytes.

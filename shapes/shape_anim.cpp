@@ -11,9 +11,6 @@
 namespace shapes {
 
 ShapeAnimState shape_anim;
-ShapeTransform shape_transform;
-
-base::StateRegion shape_transform_region() { return {"shape transform", base::bytes_of(shape_transform)}; }
 
 namespace {
 
@@ -98,7 +95,6 @@ void shape_anim_reset()
     st.shape_path.fill({});
     st.trail_offset_x.fill(0);
     st.trail_offset_y.fill(0);
-    shape_transform = {};
 }
 
 namespace {
@@ -115,7 +111,7 @@ inline void place_vertex(const ShapeTransform& tr, int32_t x, int32_t y, int32_t
                     400);
 }
 
-// Draws one copy with the current placement: the same mapping as map_shape_vertex, inlined.
+// Draws one copy with a placement: the same mapping as map_shape_vertex, inlined.
 void draw_placed(const Shape& shape, std::span<uint8_t> target, const ShapeTransform& tr)
 {
     shape_draw_with(shape, target, [&tr](int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y) {
@@ -124,9 +120,34 @@ void draw_placed(const Shape& shape, std::span<uint8_t> target, const ShapeTrans
 }
 }  // namespace
 
-void map_shape_vertex(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
+void map_shape_vertex(const void* placement, int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y)
 {
-    place_vertex(shape_transform, x, y, screen_x, screen_y);
+    place_vertex(*static_cast<const ShapeTransform*>(placement), x, y, screen_x, screen_y);
+}
+
+ShapeTransform trail_copy_placement(int32_t trail, int32_t position, int32_t copy)
+{
+    const ShapeAnimState& st = shape_anim;
+    ShapeTransform tr;
+    tr.offset_x = st.trail_offset_x[trail] + st.shape_path[position].x;
+    tr.offset_y = st.trail_offset_y[trail] + st.shape_path[position].y;
+    tr.scale = 4 + (copy / 6) % 4;
+    return tr;
+}
+
+ShapeTransform oriented_copy_placement(int32_t trail, int32_t from, int32_t to)
+{
+    const ShapeAnimState& st = shape_anim;
+    const int32_t dx = st.shape_path[to].x - st.shape_path[from].x;
+    const int32_t dy = st.shape_path[to].y - st.shape_path[from].y;
+    ShapeTransform tr;
+    tr.matrix_xx = tr.matrix_yy = 160 * dx;
+    tr.matrix_xy = 160 * dy;
+    tr.matrix_yx = -160 * dy;
+    tr.scale = 11;
+    tr.offset_x = st.trail_offset_x[trail] + st.shape_path[to].x;
+    tr.offset_y = st.trail_offset_y[trail] + st.shape_path[to].y;
+    return tr;
 }
 
 void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
@@ -134,18 +155,12 @@ void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count)
     ShapeAnimState& st = shape_anim;
     if (!st.octagon) return;
     count = clamp_trails(count);
-    ShapeTransform& tr = shape_transform;
     for (int32_t i = 0; i < count; ++i) {
-        tr.matrix_xx = tr.matrix_yy = 4096;
-        tr.matrix_xy = tr.matrix_yx = 0;
         // One path point every 20 to 23 ms, trails 35 points apart.
         int32_t position = wadd(t / (20 + i / 5), 35 * i);
         for (int32_t j = 0; j < copies_per_trail; ++j) {
             position = path_index(wadd(position, 4));
-            tr.offset_x = st.trail_offset_x[i] + st.shape_path[position].x;
-            tr.offset_y = st.trail_offset_y[i] + st.shape_path[position].y;
-            tr.scale = 4 + (j / 6) % 4;
-            draw_placed(*st.octagon, target, tr);
+            draw_placed(*st.octagon, target, trail_copy_placement(i, position, j));
         }
     }
 }
@@ -155,21 +170,12 @@ void draw_oriented_shapes(std::span<uint8_t> target, int32_t t, int32_t count)
     ShapeAnimState& st = shape_anim;
     if (!st.winged) return;
     count = clamp_trails(count);
-    ShapeTransform& tr = shape_transform;
     for (int32_t i = 0; i < count; ++i) {
         int32_t position = path_index(wadd(t / (20 + i / 5), 35 * i));
         for (int32_t j = 0; j < copies_per_trail; ++j) {
+            // Turned along the chord to the point five ahead.
             const int32_t next = path_index(position + 5);
-            // Turn the figure's +x axis along the chord to the point five ahead.
-            const int32_t dx = st.shape_path[next].x - st.shape_path[position].x;
-            const int32_t dy = st.shape_path[next].y - st.shape_path[position].y;
-            tr.matrix_xx = tr.matrix_yy = 160 * dx;
-            tr.matrix_xy = 160 * dy;
-            tr.matrix_yx = -160 * dy;
-            tr.scale = 11;
-            tr.offset_x = st.trail_offset_x[i] + st.shape_path[next].x;
-            tr.offset_y = st.trail_offset_y[i] + st.shape_path[next].y;
-            draw_placed(*st.winged, target, tr);
+            draw_placed(*st.winged, target, oriented_copy_placement(i, position, next));
             position = next;
         }
     }

@@ -31,7 +31,7 @@ struct PathPoint {
     friend bool operator==(const PathPoint&, const PathPoint&) = default;
 };
 
-// Placement of one copy of a figure, read by map_shape_vertex.
+// Placement of one copy of a figure.
 struct ShapeTransform {
     int32_t matrix_xx = 4096;  // 2x2 matrix, 4096 = 1.0
     int32_t matrix_xy = 0;
@@ -51,20 +51,25 @@ struct ShapeAnimState {
     std::array<int32_t, max_trails> trail_offset_y{};
 };
 extern ShapeAnimState shape_anim;
-// The placement of the copy being drawn: the only part of the animation a run changes.
-extern ShapeTransform shape_transform;
-base::StateRegion shape_transform_region();
 
 // Loads the octagon and winged figures from their shape records and builds the arcs, the path and
 // the trail offsets (two random numbers per trail, x first). A figure that does not load is
 // simply not drawn.
 void shape_anim_init(std::span<const uint8_t> octagon_record, std::span<const uint8_t> winged_record);
-// Everything back to empty: no shapes, zero tables, identity transform.
+// Everything back to empty: no shapes, zero tables.
 void shape_anim_reset();
 
 // screen x = offset_x + ((scale * ((xx*x + xy*y) >> 12)) >> 14) + 640
 // screen y = offset_y - ((scale * ((yx*x + yy*y) >> 12)) >> 14) + 400
-void map_shape_vertex(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y);
+// A VertexMap whose context is the ShapeTransform to place the vertex with.
+void map_shape_vertex(const void* placement, int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y);
+
+// The placement of copy j of octagon trail i, at path point `position`: unturned, growing with j.
+ShapeTransform trail_copy_placement(int32_t trail, int32_t position, int32_t copy);
+
+// The placement of a winged figure of trail i at path point `to`, its +x axis turned along the
+// chord from point `from`.
+ShapeTransform oriented_copy_placement(int32_t trail, int32_t from, int32_t to);
 
 // count trails (clamped to 0..16) of 25 octagons growing along the path; t in milliseconds.
 void draw_shape_trails(std::span<uint8_t> target, int32_t t, int32_t count);

@@ -14,4 +14,4 @@ morlavex_test(test_core
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_flash_demo.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/core/test_reduced_seek.cpp)
-target_link_libraries(test_core PRIVATE morlavex_snapshot_data)
+target_link_libraries(test_core PRIVATE morlavex_host)

@@ -1,7 +1,5 @@
-# tests: desktop (the SDL sound output's mode selection and clocks, the window's scale, the
-# on-screen display's letters)
+# tests: desktop (the window's scale and keys, the on-screen display's letters)
 morlavex_test(test_desktop
-    ${CMAKE_CURRENT_SOURCE_DIR}/desktop/test_sdl_audio.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/desktop/test_window.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/desktop/test_osd.cpp)
 target_link_libraries(test_desktop PRIVATE morlavex_desktop)

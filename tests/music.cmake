@@ -1,6 +1,4 @@
 # tests: music (the module's form, the score reader, the rendered song, libopenmpt and libxmp as peers)
-pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
-pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
 morlavex_test(test_music
     ${CMAKE_CURRENT_SOURCE_DIR}/music/module_view.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/music/song_render.cpp

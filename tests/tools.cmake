@@ -1,16 +1,12 @@
 # tests: the command-line tools (modplay, capture, shape, assets) and their shared unit: each tool's
 # table of command-line cases, run against the real programs, and the pieces of each.
 morlavex_test(test_tools
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/tool_run.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_cli.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_modplay.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_capture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_shape_tool.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_png_writer.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/trace.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/replayer/recorder.cpp)
-target_link_libraries(test_tools PRIVATE morlavex_capture PkgConfig::XMP PkgConfig::OPENMPT)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_assets_tool.cpp)
+target_link_libraries(test_tools PRIVATE morlavex_capture morlavex_test_kit)
 target_compile_definitions(test_tools PRIVATE MORLAVEX_SHAPE_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data/shapes")
 add_dependencies(test_tools morlavex-modplay morlavex-capture morlavex-shape morlavex-assets)
 

@@ -4,7 +4,6 @@
 //   morlavex-assets --png DIR        every picture asset as PNG, plus contact_sheet.png
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "assets/catalog.h"
+#include "host/png_writer.h"
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
 #include "shapes/raster.h"
@@ -110,25 +110,8 @@ struct Rgb {
 
 bool write_rgb_file(const std::string& path, const Rgb& img)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; ++y)
-        png_write_row(png, const_cast<png_bytep>(&img.px[static_cast<size_t>(y) * img.w * 3]));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    std::string message;  // errno holds the cause, which write_rgb words itself
+    return host::write_png_rgb_pixels(path, img.w, img.h, img.px, message);
 }
 
 // The PNG under a temporary name, renamed into place once it is whole.
@@ -190,7 +173,7 @@ Rgb mesh_views(const assets::AssetInfo& a)
         render3d::matrix_translate(0.0f, 0.0f, ball ? -19.0f : -8.0f);
         render3d::matrix_rotate_y(angles[v][0]);
         render3d::matrix_rotate_x(angles[v][1]);
-        render3d::mesh_render(mesh, frame, shade);
+        render3d::mesh_render(mesh, render3d::current_matrix(), frame, shade);
         int ox = (v % 2) * 320, oy = (v / 2) * 200;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) out.grey(ox + x, oy + y, frame[y * 320 + x]);
@@ -198,10 +181,10 @@ Rgb mesh_views(const assets::AssetInfo& a)
     return out;
 }
 
-int32_t shape_scale = 60;
-void shape_map(int32_t x, int32_t y, int32_t& sx, int32_t& sy)
+// 16.16 model units to quarter pixels around the frame's centre, y up, 60 pixels to the unit.
+void shape_map(const void*, int32_t x, int32_t y, int32_t& sx, int32_t& sy)
 {
-    // 16.16 model units to quarter pixels around the frame's centre, y up.
+    constexpr int64_t shape_scale = 60;
     sx = 640 + static_cast<int32_t>((static_cast<int64_t>(x) * shape_scale * 4) >> 16);
     sy = 400 - static_cast<int32_t>((static_cast<int64_t>(y) * shape_scale * 4) >> 16);
 }
@@ -210,7 +193,7 @@ Rgb shape_view(const assets::AssetInfo& a)
 {
     auto shape = shapes::shape_load({a.data, a.size});
     std::vector<uint8_t> frame(64000, 0);
-    shapes::shape_draw(*shape, frame, shape_map);
+    shapes::shape_draw(*shape, frame, shape_map, nullptr);
     Rgb out(320, 200, 24);
     for (int i = 0; i < 64000; ++i)
         if (frame[i]) out.grey(i % 320, i / 320, 230);

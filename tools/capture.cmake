@@ -8,7 +8,7 @@ add_library(morlavex_capture STATIC
     ${PROJECT_SOURCE_DIR}/tools/timed_text.cpp
     ${PROJECT_SOURCE_DIR}/tools/flash_report.cpp
     ${PROJECT_SOURCE_DIR}/tools/capture.cpp)
-target_link_libraries(morlavex_capture PUBLIC morlavex_tool_common morlavex_snapshot_data)
+target_link_libraries(morlavex_capture PUBLIC morlavex_tool_common)
 morlavex_tool(morlavex-capture ${PROJECT_SOURCE_DIR}/tools/capture_main.cpp)
 # Beside the demo, as build/morlavex-capture.
 set_target_properties(morlavex-capture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -19,10 +19,11 @@
 #include "core/frame.h"
 #include "core/seek.h"
 #include "core/video.h"
+#include "host/pixels.h"
+#include "host/png_writer.h"
+#include "host/snapshot_data.h"
 #include "scenes/captions.h"
 #include "tools/flash_report.h"
-#include "tools/png_writer.h"
-#include "tools/snapshot_data.h"
 
 namespace capture {
 
@@ -269,7 +270,7 @@ struct Run {
         const std::string temporary = cli::temporary_name(path);
         std::string message;
         errno = 0;
-        if (!tools::write_png_indexed(temporary, base::screen_width, base::screen_height, screen, palette, o.scale,
+        if (!host::write_png_indexed(temporary, base::screen_width, base::screen_height, screen, palette, o.scale,
                                      message)) {
             const int cause = errno;
             std::remove(temporary.c_str());
@@ -284,16 +285,8 @@ struct Run {
         const int32_t w = base::screen_width * o.scale;
         const int32_t h = base::screen_height * o.scale;
         rgb.resize(static_cast<size_t>(w) * h * 3);
-        uint8_t* out = rgb.data();
-        for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* row = screen.data() + (y / o.scale) * base::screen_width;
-            for (int32_t x = 0; x < w; ++x) {
-                const uint8_t* c = palette.data() + row[x / o.scale] * 3;
-                *out++ = c[0];
-                *out++ = c[1];
-                *out++ = c[2];
-            }
-        }
+        host::scale_pixels(screen.data(), base::screen_width, base::screen_height, host::rgb_colours(palette), o.scale,
+                           reinterpret_cast<host::Rgb*>(rgb.data()), static_cast<size_t>(w) * 3);
         if (!encoder.write(rgb.data(), rgb.size()) && !cli::interrupted())
             fail("ffmpeg stopped taking frames: " + failure_cause(video.log) + " (its log: " + video.log + ")");
     }
@@ -341,7 +334,7 @@ struct Run {
     // flash report look at every frame from the start.)
     void start_near_from()
     {
-        const core::SnapshotStore& store = tools::compiled_snapshots();
+        const core::SnapshotStore& store = host::compiled_snapshots();
         if (o.fps != core::seek_fps || o.reduce_flashing || !o.flash_report.empty() || !store.complete) return;
         const int64_t frame = core::target_start_frame(store, o.from);
         // A run whose end comes before its start writes nothing: it is drawn to its end instead.

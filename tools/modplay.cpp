@@ -15,11 +15,12 @@
 #include "audio/drivers.h"
 #include "base/random.h"
 #include "core/target.h"
-#include "desktop/sdl_audio.h"
+#include "host/sdl_audio.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
 #include "tools/cli.h"
+#include "tools/modplay.h"
 
 namespace {
 
@@ -457,7 +458,7 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
     reset_watch(o, false);
     watch.trace = o.trace;
     watch.print_now = true;
-    if (!desktop::select_mode(mode_of(o))) {
+    if (!host::select_mode(mode_of(o))) {
         const std::string message = std::string("cannot open the audio device: ") + SDL_GetError();
         SDL_Quit();
         return cli::failure(tool, message);
@@ -466,7 +467,7 @@ int play(const Options& o, std::vector<uint8_t>& image, int32_t master)
     image_decoded = true;
     audio::set_tick_rate(o.tick_rate);
     play_silently_to(o);  // the device is still paused: the song is ours to run up to the start
-    desktop::music_start(o.tick_rate);
+    host::music_start(o.tick_rate);
     const uint32_t start = SDL_GetTicks();
     const double seconds = o.seconds > 0 ? o.seconds : max_seconds;
     int32_t shown_order = -1;
@@ -547,9 +548,30 @@ int parse_options(int argc, char** argv, Options& o, bool& done)
     return cli::exit_ok;
 }
 
+// What is wrong with a file the loader refused, in the player's words; the loader's own report
+// follows in brackets.
+std::string module_problem(const char* loader_error)
+{
+    struct Words {
+        const char* error;
+        const char* words;
+    };
+    static constexpr Words table[] = {
+        {replayer::error_truncated_header, "it is shorter than a module's header (1084 bytes)"},
+        {replayer::error_unknown_type, "its type mark (bytes 1080 to 1083) names no module format this player knows"},
+        {replayer::error_song_length, "its song length is not 1 to 128 orders"},
+        {replayer::error_order_entry, "its order list names a pattern above 127"},
+        {replayer::error_truncated_patterns, "it ends before the last of its patterns"},
+    };
+    std::string words = "it is not a module this player can play";
+    for (const Words& w : table)
+        if (loader_error == w.error) words = w.words;
+    return loader_error ? words + " [" + loader_error + "]" : words;
+}
+
 }  // namespace
 
-int main(int argc, char** argv)
+int modplay_main(int argc, char** argv)
 {
     cli::clear_interrupt();
     image_decoded = false;
@@ -567,8 +589,8 @@ int main(int argc, char** argv)
         std::vector<uint8_t> probe = image;
         audio::audio_reset();
         if (!replayer::pt_takemod(probe.data(), probe.size())) {
-            std::fprintf(stderr, "morlavex-modplay: %s: not a module this player can play (%s)\n", o.file.c_str(),
-                         replayer::module.last_error);
+            std::fprintf(stderr, "morlavex-modplay: %s: not a module this player can play: %s\n", o.file.c_str(),
+                         module_problem(replayer::module.last_error).c_str());
             audio::audio_reset();
             return cli::exit_usage;
         }

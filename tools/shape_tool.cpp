@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli.h"
-#include "tools/png_writer.h"
-#include "tools/shape_check.h"
+#include "host/png_writer.h"
 #include "shapes/cgm.h"
 #include "shapes/raster.h"
 #include "shapes/shape.h"
 #include "shapes/shape_anim.h"
+#include "tools/cli.h"
+#include "tools/shape_check.h"
+#include "tools/shape_tool.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void print_shape(const char* path, const char* format, const shapes::Shape& shap
 }
 
 // Centres the shape's bounding box on the frame and scales it to fill most of it.
-void fit_transform(const shapes::Shape& shape)
+shapes::ShapeTransform fit_transform(const shapes::Shape& shape)
 {
     int64_t min_x = std::numeric_limits<int64_t>::max(), min_y = min_x;
     int64_t max_x = std::numeric_limits<int64_t>::min(), max_y = max_x;
@@ -100,10 +101,9 @@ void fit_transform(const shapes::Shape& shape)
         if (p.kind & shapes::kind_polyline)
             for (int i = 0; i < p.point_count && i < static_cast<int>(p.points.size()); ++i) add(p.points[i]);
     }
-    shapes::ShapeTransform& tr = shapes::shape_transform;
-    tr = {};
+    shapes::ShapeTransform tr;
     tr.scale = 90;  // pixels per model unit when there is nothing to fit
-    if (min_x > max_x) return;
+    if (min_x > max_x) return tr;
     // Half extents in 16.16; the picture gets 150 pixels either side across and 90 up and down.
     const int64_t half_w = std::max<int64_t>((max_x - min_x) / 2, 1);
     const int64_t half_h = std::max<int64_t>((max_y - min_y) / 2, 1);
@@ -117,6 +117,7 @@ void fit_transform(const shapes::Shape& shape)
     const int64_t cy = (min_y + max_y) / 2;
     tr.offset_x = static_cast<int32_t>(-(scale * cx) / 16384);
     tr.offset_y = static_cast<int32_t>((scale * cy) / 16384);
+    return tr;
 }
 
 // Palette of the PNG: index 0 shows the background, 1 to palette_count the shape's colours,
@@ -204,26 +205,26 @@ int report_problems(const std::string& path, const std::vector<std::string>& pro
 int write_png(const std::string& png, const shapes::Shape& shape)
 {
     std::vector<uint8_t> frame(320 * 200, 0);
-    fit_transform(shape);
-    shapes::shape_draw(shape, frame, shapes::map_shape_vertex);
+    const shapes::ShapeTransform placement = fit_transform(shape);
+    shapes::shape_draw(shape, frame, shapes::map_shape_vertex, &placement);
     const auto palette = png_palette(shape, frame);
     const bool direct = cli::write_directly(png);
     const std::string target = direct ? png : cli::temporary_name(png);
     std::string error;
     errno = 0;
-    if (!tools::write_png_rgb(target, 320, 200, frame, palette, error)) {
+    if (!host::write_png_rgb(target, 320, 200, frame, palette, error)) {
         const int cause = errno;
         if (!direct) std::remove(target.c_str());
         return cli::failure(tool, cause != 0 ? cli::system_error("cannot write " + png, cause) : error);
     }
     if (!direct && !cli::rename_into_place(target, png, error)) return cli::failure(tool, error);
-    std::printf("wrote %s (%d pixels per model unit)\n", png.c_str(), shapes::shape_transform.scale);
+    std::printf("wrote %s (%d pixels per model unit)\n", png.c_str(), placement.scale);
     return cli::exit_ok;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
+int shape_tool_main(int argc, char** argv)
 {
     std::string path, png;
     bool verbose = false, done = false;

@@ -2,6 +2,7 @@
 #include "web/screen.h"
 
 #include "core/frame.h"
+#include "host/pixels.h"
 
 namespace web {
 
@@ -16,9 +17,8 @@ void palette_words(const core::PaletteBytes& palette, PaletteWords& words)
 void expand_screen(std::span<const uint8_t, base::screen_bytes> screen, const PaletteWords& words,
                    std::span<uint32_t, base::screen_bytes> out)
 {
-    const uint8_t* in = screen.data();
-    uint32_t* o = out.data();
-    for (int32_t i = 0; i < base::screen_bytes; ++i) o[i] = words[in[i]];
+    host::scale_pixels(screen.data(), base::screen_width, base::screen_height, words, 1, out.data(),
+                       base::screen_width * sizeof(uint32_t));
 }
 
 void compose_screen(ScreenState& state, std::span<const uint8_t> frame, const core::PaletteBytes& palette,

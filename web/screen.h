@@ -7,12 +7,13 @@
 
 #include "base/frame.h"
 #include "core/video.h"
+#include "host/pixels.h"
 
 namespace web {
 
 // One canvas pixel per palette entry: red, green, blue and an opaque alpha in memory order, as
 // ImageData holds them (a little-endian word 0xffBBGGRR).
-using PaletteWords = std::array<uint32_t, 256>;
+using PaletteWords = host::Colours<uint32_t>;
 void palette_words(const core::PaletteBytes& palette, PaletteWords& words);
 
 // Every screen index looked up in the words: out[i] = words[screen[i]].

@@ -177,10 +177,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_init()
 {
     using namespace web;
-    core::SnapshotStore& store = state.pass.store;
-    store.positions.assign(morlavex_positions, morlavex_positions_end);
-    store.positions_complete = !store.positions.empty();
-    core::snapshot_pass_extend(state.pass, -1, 0, false);
+    core::snapshot_pass_begin(state.pass, {morlavex_positions, morlavex_positions_end});
 }
 
 // Starts the live demo at a frame of the 50 fps run (0: the start), paused or playing, with or
@@ -196,22 +193,18 @@ EMSCRIPTEN_KEEPALIVE void web_live_start(double from_frame, int32_t paused, int3
         s.controls = controls;  // "play again" keeps the volume
         s.controls.quit_requests = 0;
     }
-    s.store = &state.pass.store;
-    s.pass = &state.pass;
-    s.host = core::SessionHost{
-        .context = nullptr,
-        .present = present,
-        .sound_hold = sound_hold,
-        .sound_restart = sound_restart,
-        .sound_play = sound_play,
-        .controls_changed = controls_changed,
-        .host_action = host_action,
-    };
-    s.settings.drive = core::SoundDrive::pumped;
+    core::session_on_pass(s, state.pass,
+                          {.context = nullptr,
+                           .present = present,
+                           .sound_hold = sound_hold,
+                           .sound_restart = sound_restart,
+                           .sound_play = sound_play,
+                           .controls_changed = controls_changed,
+                           .host_action = host_action},
+                          lead_samples);
     s.settings.from_frame = std::max(0.0, from_frame) > 0 ? static_cast<int64_t>(from_frame) : 0;
     s.settings.paused = paused != 0;
     s.settings.reduce_flashing = reduce_flashing != 0;
-    s.settings.lead_samples = lead_samples;
     s.settings.pending_step = pass_step_frames;  // the page gives the pass its time slices (web_frame)
     state.live.running = true;
     state.live.frames = 0;
@@ -291,7 +284,6 @@ EMSCRIPTEN_KEEPALIVE void web_pass(double budget_ms) { web::pass_slice(budget_ms
 // What the page shows of the session.
 EMSCRIPTEN_KEEPALIVE double web_live_frames() { return static_cast<double>(web::state.live.frames); }
 EMSCRIPTEN_KEEPALIVE double web_live_samples() { return static_cast<double>(web::state.live.rendered_end); }
-EMSCRIPTEN_KEEPALIVE int32_t web_live_running() { return web::state.live.running ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_position() { return web::state.live.session.shown_position; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_paused() { return web::state.live.session.paused ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_volume()

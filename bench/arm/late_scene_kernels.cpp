@@ -85,9 +85,9 @@ int main()
             render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
         render3d::mesh_rows_begin(s.first<256>());
         scenes::panorama_place_first_ball(e);
-        render3d::mesh_rows_add(ball_rows);
+        render3d::mesh_rows_add(ball_rows, render3d::current_matrix());
         scenes::panorama_place_second_ball(e);
-        render3d::mesh_rows_add(ball_rows);
+        render3d::mesh_rows_add(ball_rows, render3d::current_matrix());
         mark("rows_gather_balls");
         scenes::panorama_compose_rows(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800);
         mark("rows_drawn_and_composed");
@@ -105,10 +105,10 @@ int main()
         const render3d::Mesh ball =
             render3d::mesh_view({assets::spike_ball_mesh, assets::spike_ball_mesh_size});
         scenes::panorama_place_first_ball(e);
-        render3d::mesh_render_depths(ball);
+        render3d::mesh_render_depths(ball, render3d::current_matrix());
         mark("pass_first_ball_depths");
         scenes::panorama_place_second_ball(e);
-        render3d::mesh_render_depths(ball);
+        render3d::mesh_render_depths(ball, render3d::current_matrix());
         mark("pass_second_ball_depths");
         scenes::panorama_compose(w, assets::panorama_image, (e / 20) % 800, assets::panorama_mask, (e / 10) % 800,
                                  s.first<256>());
@@ -117,7 +117,7 @@ int main()
         scenes::panorama_copy(w, assets::panorama_image, (e / 20) % 800);
         mark("pass_panorama_copy");
         scenes::panorama_place_first_ball(e);
-        render3d::mesh_render(ball, w, s.first<256>());
+        render3d::mesh_render(ball, render3d::current_matrix(), w, s.first<256>());
         mark("pass_first_ball_pixels");
         scenes::panorama_mask_pass_runs(w, scenes::panorama_mask_runs, (e / 10) % 800);
         mark("pass_panorama_mask_runs");

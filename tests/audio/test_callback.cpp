@@ -10,7 +10,7 @@
 #include "audio/drivers.h"
 #include "replayer/sound_driver.h"
 #include "replayer/replayer.h"
-#include "tests/replayer/mod_builder.h"
+#include "tests/kit/mod_builder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/keys.h"
 #include "core/offline.h"
 #include "core/session.h"
-#include "tools/snapshot_data.h"
+#include "host/snapshot_data.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(ReducedSeek, EveryWayThereShowsWhatTheWholeReducedRunShows)
          {{Action::reduce_flashing, 0, 2320}, {Action::frame_forward, 0, 2321}, {Action::reduce_flashing, 0, 2321}}},
     };
     const Reference& ref = reference();
-    const core::SnapshotStore& store = tools::compiled_snapshots();
+    const core::SnapshotStore& store = host::compiled_snapshots();
     ASSERT_TRUE(store.complete);
     for (const Case& c : cases) {
         core::OfflineRun run;  // the engine as a 50 fps run starts it: driver, clock, module

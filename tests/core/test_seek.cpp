@@ -17,7 +17,7 @@
 #include "core/seek.h"
 #include "core/timeline.h"
 #include "core/video.h"
-#include "tools/snapshot_data.h"
+#include "host/snapshot_data.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ TEST_F(Seek, TargetsByPositionAndTime)
 TEST_F(Seek, TheCompiledStoreIsThePasssStore)
 {
     const Reference& ref = reference();
-    const core::SnapshotStore& compiled = tools::compiled_snapshots();
+    const core::SnapshotStore& compiled = host::compiled_snapshots();
     ASSERT_TRUE(compiled.complete);
     EXPECT_EQ(compiled.positions, ref.store.positions);
     EXPECT_EQ(compiled.offsets, ref.store.offsets);

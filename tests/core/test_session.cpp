@@ -14,7 +14,7 @@
 #include "core/output_clock.h"
 #include "core/session.h"
 #include "core/timeline.h"
-#include "tools/snapshot_data.h"
+#include "host/snapshot_data.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ core::SessionHost host_of(FakeHost& h)
 
 class SessionTest : public ::testing::Test {
 protected:
-    const core::SnapshotStore& store = tools::compiled_snapshots();
+    const core::SnapshotStore& store = host::compiled_snapshots();
     FakeHost fake;
     core::Session s;
 
@@ -255,6 +255,24 @@ TEST(OutputClock, HeardSampleFromTheDevicesReports)
     }
     EXPECT_EQ(core::wall_sample(44100, 1000, 2000000, 2500000), 1000 + 22050);
     EXPECT_EQ(core::wall_sample(44100, 1000, 2000000, 1000000), 1000);
+}
+
+// The refresh a frame waits for, from the frames shown: an eighth of the way towards each
+// interval, which counts as 5 to 50 ms; the first frame (and the first after a pause) only starts.
+TEST(OutputClock, RefreshFollowsTheFramesShown)
+{
+    core::RefreshEstimate r{.refresh_us = 16000};
+    core::refresh_frame_shown(r, 1000000);
+    EXPECT_EQ(r.refresh_us, 16000);
+    core::refresh_frame_shown(r, 1000000 + 24000);  // 16000 + 8000 / 8
+    EXPECT_EQ(r.refresh_us, 17000);
+    core::refresh_frame_shown(r, 1024000 + 1000);   // held to 5 ms: 17000 - 12000 / 8
+    EXPECT_EQ(r.refresh_us, 15500);
+    core::refresh_frame_shown(r, 1025000 + 900000); // held to 50 ms: 15500 + 34500 / 8
+    EXPECT_EQ(r.refresh_us, 19812);
+    r.last_us = 0;                                   // a pause
+    core::refresh_frame_shown(r, 9000000);
+    EXPECT_EQ(r.refresh_us, 19812);
 }
 
 // The keys, by the browser's names (the window's are turned into them): letters in either case,

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         shapes::shape_parse_cgm(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!shape) return 0;
     static std::vector<uint8_t> frame(320 * 200);
-    shapes::ShapeTransform& tr = shapes::shape_transform;
-    tr = {};
+    shapes::ShapeTransform tr;
     tr.scale = 90;
-    shapes::shape_draw(*shape, frame, shapes::map_shape_vertex);
+    shapes::shape_draw(*shape, frame, shapes::map_shape_vertex, &tr);
     return 0;
 }

@@ -1,16 +1,11 @@
 // Fuzz target: morlavex-modplay's whole file handling (read, check, load, render to a WAV file)
 // on the input as a module file, run in-process through the tool's own main.
-#include <SDL.h>  // first, so that the renaming below touches only the tool's main
-
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/fuzz/fuzz_target.h"
-
-#define main modplay_main
-#include "tools/modplay.cpp"
-#undef main
+#include "tools/modplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

@@ -6,10 +6,7 @@
 
 #include "shapes/cgm.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#define main shape_tool_main
-#include "tools/shape_tool.cpp"
-#undef main
+#include "tools/shape_tool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

@@ -75,10 +75,10 @@ TEST(DepthsOnly, SameDepthsAndTheClearOfWhatWasDrawn)
             place();
             const std::array<int32_t, 64000> before = render_state.zbuffer;
             std::fill(frame.begin(), frame.end(), 7);
-            mesh_render(mesh, frame, shade);
+            mesh_render(mesh, render3d::current_matrix(), frame, shade);
             *depths = render_state.zbuffer;
             render_state.zbuffer = before;
-            mesh_render_depths(mesh);
+            mesh_render_depths(mesh, render3d::current_matrix());
             ASSERT_TRUE(render_state.zbuffer == *depths) << "mesh " << k << "." << n;
             for (int32_t i = 0; i < 64000; ++i) {
                 const int32_t d = render_state.zbuffer[i];
@@ -117,9 +117,9 @@ TEST(PanoramaCompose, MatchesCopyDrawAndMask)
             std::fill(want.begin(), want.end(), 99);
             scenes::panorama_copy(want, assets::panorama_image, image_offset);
             scenes::panorama_place_first_ball(e);
-            mesh_render(mesh, want, shade);
+            mesh_render(mesh, render3d::current_matrix(), want, shade);
             scenes::panorama_place_second_ball(e);
-            mesh_render(mesh, want, shade);
+            mesh_render(mesh, render3d::current_matrix(), want, shade);
             ball_pixels += std::count_if(render_state.zbuffer.begin(), render_state.zbuffer.begin() + 199 * 320,
                                          [](int32_t z) { return z != zbuffer_far; });
             scenes::panorama_mask_pass(want, assets::panorama_mask, mask_offset);
@@ -132,9 +132,9 @@ TEST(PanoramaCompose, MatchesCopyDrawAndMask)
                 render3d_reset();
                 std::fill(got.begin(), got.end(), 55);
                 scenes::panorama_place_first_ball(e);
-                mesh_render_depths(mesh);
+                mesh_render_depths(mesh, render3d::current_matrix());
                 scenes::panorama_place_second_ball(e);
-                mesh_render_depths(mesh);
+                mesh_render_depths(mesh, render3d::current_matrix());
                 scenes::panorama_compose(got, assets::panorama_image, image_offset, assets::panorama_mask,
                                          mask_offset, shade);
                 ASSERT_TRUE(got == want) << "e " << e << ", position " << p << (runs ? ", runs" : ", plain mask");
@@ -143,9 +143,9 @@ TEST(PanoramaCompose, MatchesCopyDrawAndMask)
                 std::fill(got.begin(), got.end(), 55);
                 mesh_rows_begin(shade);
                 scenes::panorama_place_first_ball(e);
-                ASSERT_TRUE(mesh_rows_add(mesh));
+                ASSERT_TRUE(mesh_rows_add(mesh, render3d::current_matrix()));
                 scenes::panorama_place_second_ball(e);
-                ASSERT_TRUE(mesh_rows_add(mesh));
+                ASSERT_TRUE(mesh_rows_add(mesh, render3d::current_matrix()));
                 scenes::panorama_compose_rows(got, assets::panorama_image, image_offset, assets::panorama_mask,
                                               mask_offset);
                 ASSERT_TRUE(got == want) << "row pass, e " << e << ", position " << p << (runs ? ", runs" : "");

@@ -202,7 +202,7 @@ void plain_gallery_frame(std::vector<uint8_t>& work, std::vector<uint8_t>& scrat
     render3d::zbuffer_clear();
     for (int32_t j = 0; j < 5; ++j) {
         scenes::gallery_place_glyph(j, e - latch.gallery_start_ms, e);
-        render3d::mesh_render(render3d::mesh_view({meshes[j], sizes[j]}), work, shade);
+        render3d::mesh_render(render3d::mesh_view({meshes[j], sizes[j]}), render3d::current_matrix(), work, shade);
     }
     std::vector<uint8_t>* out = &work;
     if (p >= 2000) {

@@ -37,7 +37,7 @@ void edge_walk_from(const RenderState& from, RenderState& result, const Mesh& me
 {
     const auto saved = std::make_unique<RenderState>(render_state);
     render_state = from;
-    mesh_render_edge_walk(mesh, target, shade);
+    mesh_render_edge_walk(mesh, render3d::current_matrix(), target, shade);
     result = render_state;
     render_state = *saved;
 }
@@ -82,7 +82,7 @@ TEST(MeshRender, MatchesThePlainRasteriser)
             // Some depths already nearer than anything, as after an earlier mesh.
             for (int32_t i = 0; i < 64000; i += 7) render_state.zbuffer[i] = static_cast<int32_t>(rng()) >> 4;
             plain::edge_walk_from(render_state, *reference.state, mesh, {want.get(), 64000}, shade);
-            mesh_render(mesh, {target.get(), 64000}, shade);
+            mesh_render(mesh, render3d::current_matrix(), {target.get(), 64000}, shade);
             int32_t wrong = 0;
             for (int32_t i = 0; i < 64000; ++i) wrong += target[i] != want[i];
             ASSERT_EQ(wrong, 0) << "pixels, distance " << distance;
@@ -117,7 +117,7 @@ protected:
         const ShadeTable shade(shade_bytes.data(), 256);
         // The reference goes on from its own state (its depths and span rows), as the renderer does.
         plain::edge_walk_from(*reference.state, *reference.state, mesh, plain_frame, shade);
-        mesh_render(mesh, fast, shade);
+        mesh_render(mesh, render3d::current_matrix(), fast, shade);
         int32_t pixels = 0, depths = 0, spans = 0;
         for (int32_t i = 0; i < 64000; ++i) {
             pixels += fast[i] != plain_frame[i];

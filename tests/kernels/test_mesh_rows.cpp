@@ -46,7 +46,7 @@ protected:
         zbuffer_clear();
         for (const Placed& p : meshes) {
             p.place();
-            mesh_render_edge_walk(p.mesh, want, shade);
+            mesh_render_edge_walk(p.mesh, render3d::current_matrix(), want, shade);
         }
         *want_depths = render_state.zbuffer;
         render_state.zbuffer.fill(12345);
@@ -54,7 +54,7 @@ protected:
         mesh_rows_begin(shade);
         for (const Placed& p : meshes) {
             p.place();
-            EXPECT_TRUE(mesh_rows_add(p.mesh)) << what;
+            EXPECT_TRUE(mesh_rows_add(p.mesh, render3d::current_matrix())) << what;
         }
         int32_t pixels = 0, depths = 0, outside = 0;
         std::array<uint8_t, 320> row;
@@ -178,7 +178,7 @@ TEST_F(MeshRows, ANewPassAfterOneLeftPartWay)
     for (const int32_t stop : {0, 57, 120, 199}) {
         mesh_rows_begin(shade);
         scenes::panorama_place_first_ball(3000 + stop);
-        ASSERT_TRUE(mesh_rows_add(mesh));
+        ASSERT_TRUE(mesh_rows_add(mesh, render3d::current_matrix()));
         std::array<uint8_t, 320> row{};
         for (int32_t y = 0; y < stop; ++y) mesh_rows_next(row.data());
         ASSERT_TRUE(same_rows({{mesh, [] { scenes::panorama_place_second_ball(4321); }}},
@@ -199,9 +199,9 @@ TEST_F(MeshRows, DeclinesMeshesPastItsLimits)
     // one in the pass; nothing is drawn.
     mesh_rows_begin(shade);
     at(3.0f);
-    EXPECT_FALSE(mesh_rows_add(mesh));
+    EXPECT_FALSE(mesh_rows_add(mesh, render3d::current_matrix()));
     at(-19.0f);
-    EXPECT_FALSE(mesh_rows_add(mesh));
+    EXPECT_FALSE(mesh_rows_add(mesh, render3d::current_matrix()));
     EXPECT_TRUE(draws_nothing());
 
     // More faces over one row than the pass holds: the same front face 300 times.
@@ -209,7 +209,7 @@ TEST_F(MeshRows, DeclinesMeshesPastItsLimits)
     for (int32_t k = 0; k < 300; ++k) stack.add(on_pixel(10, 10, 150), on_pixel(10, 60, 150), on_pixel(200, 30, 150));
     mesh_rows_begin(shade);
     matrix_identity();
-    EXPECT_FALSE(mesh_rows_add(stack.view()));
+    EXPECT_FALSE(mesh_rows_add(stack.view(), render3d::current_matrix()));
     EXPECT_TRUE(draws_nothing());
     // 250 of them fit.
     Triangles fewer;
@@ -231,8 +231,8 @@ TEST_F(MeshRows, DeclinesMeshesPastItsLimits)
         }
     mesh_rows_begin(shade);
     matrix_identity();
-    EXPECT_TRUE(mesh_rows_add(mesh_shapes::view(grid)));
-    EXPECT_FALSE(mesh_rows_add(mesh_shapes::view(grid)));
+    EXPECT_TRUE(mesh_rows_add(mesh_shapes::view(grid), render3d::current_matrix()));
+    EXPECT_FALSE(mesh_rows_add(mesh_shapes::view(grid), render3d::current_matrix()));
     EXPECT_TRUE(draws_nothing());
     ASSERT_TRUE(same_rows({{mesh_shapes::view(grid), [] { matrix_identity(); }}}, "the grid once"));
     EXPECT_GT(drawn, 60000);

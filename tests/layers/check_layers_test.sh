@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The folder check on the real tree passes, and on small trees with an upward include, a cycle
-# between folders or between files, or SDL in the engine it fails and names what it found.
+# between folders or between files, SDL in the engine, a host including another host, the
+# benchmarks including the tests (not the kit), or a folder in no layer it fails and names what it
+# found.
 set -euo pipefail
 script=$1
 "$script" "$(dirname "$script")/.."
@@ -36,4 +38,23 @@ if out=$("$script" "$tmp"); then
 fi
 grep -q "include cycle between files: core/a, core/b" <<<"$out" || { echo "file cycle not named: $out"; exit 1; }
 grep -q "scenes/window.cpp includes <SDL.h>" <<<"$out" || { echo "SDL in the engine not named: $out"; exit 1; }
+rm -r "$tmp"/*
+# The hosts sit side by side on the host library; the benchmarks take fixtures from the test kit only.
+mkdir -p "$tmp/desktop" "$tmp/tools" "$tmp/host" "$tmp/bench" "$tmp/tests/kit" "$tmp/tests/core" "$tmp/extra"
+printf '#include "host/png.h"\n#include "tools/capture.h"\n' > "$tmp/desktop/demo.cpp"
+printf '#include "host/png.h"\n' > "$tmp/tools/capture.h"
+printf '#include "tests/kit/meshes.h"\n#include "tests/core/fixture.h"\n' > "$tmp/bench/b.cpp"
+printf '#include "tests/kit/meshes.h"\n#include "tools/capture.h"\n' > "$tmp/tests/core/fixture.h"
+touch "$tmp/host/png.h" "$tmp/tests/kit/meshes.h" "$tmp/extra/x.cpp"
+if out=$("$script" "$tmp"); then
+    echo "hosts including each other passed: $out"
+    exit 1
+fi
+for want in "desktop must not include tools" "bench must not include tests:" "extra is in no layer"; do
+    grep -q "$want" <<<"$out" || { echo "not named: $want: $out"; exit 1; }
+done
+for allowed in "desktop must not include host" "tools must not include host" "bench must not include tests/kit" \
+               "tests must not include"; do
+    if grep -q "$allowed" <<<"$out"; then echo "an allowed include refused: $out"; exit 1; fi
+done
 echo "ok"

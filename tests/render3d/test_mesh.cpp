@@ -9,7 +9,7 @@
 
 #include "render3d/matrix.h"
 #include "render3d/mesh.h"
-#include "tests/render3d/test_meshes.h"
+#include "tests/kit/meshes.h"
 
 using namespace test_meshes;
 using render3d::render_state;
@@ -34,7 +34,7 @@ protected:
     }
     void draw(const OwnedMesh& mesh, const std::array<uint8_t, 256>& shade)
     {
-        render3d::mesh_render(mesh.view(), target, render3d::ShadeTable(shade));
+        render3d::mesh_render(mesh.view(), render3d::current_matrix(), target, render3d::ShadeTable(shade));
     }
     void draw(const OwnedMesh& mesh) { draw(mesh, ramp); }
     uint8_t pixel(int x, int y) const { return target[y * 320 + x]; }

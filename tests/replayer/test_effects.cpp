@@ -7,8 +7,8 @@
 
 #include "replayer/period_table.h"
 #include "replayer/replayer.h"
-#include "tests/replayer/mod_builder.h"
-#include "tests/replayer/recorder.h"
+#include "tests/kit/mod_builder.h"
+#include "tests/kit/recorder.h"
 
 namespace {
 

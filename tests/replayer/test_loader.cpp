@@ -10,8 +10,8 @@
 #include "replayer/module.h"
 #include "replayer/period_table.h"
 #include "replayer/replayer.h"
-#include "tests/replayer/mod_builder.h"
-#include "tests/replayer/recorder.h"
+#include "tests/kit/mod_builder.h"
+#include "tests/kit/recorder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "replayer/period_table.h"
-#include "tests/replayer/mod_builder.h"
-#include "tests/replayer/trace.h"
+#include "tests/kit/mod_builder.h"
+#include "tests/kit/trace.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "base/random.h"
 #include "replayer/module.h"
 #include "replayer/replayer.h"
-#include "tests/replayer/mod_builder.h"
-#include "tests/replayer/recorder.h"
-#include "tests/replayer/trace.h"
+#include "tests/kit/mod_builder.h"
+#include "tests/kit/recorder.h"
+#include "tests/kit/trace.h"
 
 namespace {
 

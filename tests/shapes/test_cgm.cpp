@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "shapes/cgm.h"
-#include "tests/shapes/shape_records.h"
+#include "tests/kit/shape_records.h"
 
 namespace {
 

@@ -184,7 +184,7 @@ TEST_F(RasterTest, ClearBufferFillsLengthBytes)
     EXPECT_EQ(std::count(target.begin(), target.end(), 5), 64000);
 }
 
-void map_identity(int32_t x, int32_t y, int32_t& sx, int32_t& sy)
+void map_identity(const void*, int32_t x, int32_t y, int32_t& sx, int32_t& sy)
 {
     // 1.0 model unit = 10 pixels, centred.
     sx = 640 + x / 1638;
@@ -214,7 +214,7 @@ TEST_F(RasterTest, ShapeDrawFollowsKindsAndOrder)
     single.points = {{0, 65536 * 5}};
     single.line_colour = 8;
     shape.primitives = {filled, empty, outline, single};
-    shapes::shape_draw(shape, target, map_identity);
+    shapes::shape_draw(shape, target, map_identity, nullptr);
     EXPECT_EQ(at(162, 98), 5);   // inside the triangle
     EXPECT_EQ(at(165, 100), 6);  // the polyline drawn over the triangle's lower edge
     EXPECT_EQ(at(160, 100), 6);

@@ -8,10 +8,9 @@
 #include "assets/catalog.h"
 #include "base/random.h"
 #include "shapes/shape_anim.h"
-#include "tests/shapes/shape_records.h"
+#include "tests/kit/shape_records.h"
 
 using shapes::shape_anim;
-using shapes::shape_transform;
 
 namespace {
 
@@ -106,9 +105,8 @@ TEST_F(ShapeAnimTest, MapShapeVertex)
         {{4480, 0, 0, 4480, 11, 0, 0}, 65536, 0, 688, 400},    // 160 x 28: (11 x 71680 >> 14) = 48
     };
     for (const Case& c : cases) {
-        shape_transform = c.tr;
         int32_t sx = 0, sy = 0;
-        shapes::map_shape_vertex(c.x, c.y, sx, sy);
+        shapes::map_shape_vertex(&c.tr, c.x, c.y, sx, sy);
         EXPECT_EQ(sx, c.sx);
         EXPECT_EQ(sy, c.sy);
     }
@@ -147,8 +145,8 @@ TEST_F(ShapeAnimTest, TrailZeroAtTimeZeroDrawsOctagonsAtEveryFourthPoint)
         }
         ASSERT_TRUE(near) << i % 320 << "," << i / 320;
     }
-    // The transform is left as set for the last copy, 24: scale 4 again, at point 100.
-    const shapes::ShapeTransform& tr = shape_transform;
+    // The last copy, 24: scale 4 again, at point 100.
+    const shapes::ShapeTransform tr = shapes::trail_copy_placement(0, 100, 24);
     EXPECT_EQ(tr.scale, 4);
     EXPECT_EQ(tr.offset_x, shape_anim.trail_offset_x[0] + shape_anim.shape_path[100].x);
     EXPECT_EQ(tr.offset_y, shape_anim.trail_offset_y[0] + shape_anim.shape_path[100].y);
@@ -159,7 +157,7 @@ TEST_F(ShapeAnimTest, OrientedShapesFollowTheChord)
     shapes::draw_oriented_shapes(target, 0, 1);
     // Trail 0 at t = 0 draws at points 5, 10, ..., 125; the last copy is turned along 120 -> 125.
     const auto& path = shape_anim.shape_path;
-    const shapes::ShapeTransform& tr = shape_transform;
+    const shapes::ShapeTransform tr = shapes::oriented_copy_placement(0, 120, 125);
     const int dx = path[125].x - path[120].x;
     const int dy = path[125].y - path[120].y;
     EXPECT_EQ(tr.matrix_xx, 160 * dx);

@@ -10,7 +10,7 @@
 
 #include "assets/catalog.h"
 #include "shapes/shape.h"
-#include "tests/shapes/shape_records.h"
+#include "tests/kit/shape_records.h"
 
 namespace {
 

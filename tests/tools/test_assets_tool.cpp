@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assets/catalog.h"
-#include "tests/tools/tool_run.h"
+#include "tests/kit/tool_run.h"
 
 namespace {
 

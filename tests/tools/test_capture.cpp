@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
+#include "tests/kit/tool_run.h"
 #include "tools/capture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/replayer/mod_builder.h"
-#include "tests/replayer/trace.h"
-#include "tests/tools/tool_run.h"
+#include "tests/kit/mod_builder.h"
+#include "tests/kit/trace.h"
+#include "tests/kit/tool_run.h"
 
 namespace {
 
@@ -297,9 +297,12 @@ TEST(Modplay, CommandLineCases)
             {{mod, "--trace=yes"}, 2, "--trace takes no value"},
             {{mod, "--bogus"}, 2, "unknown option --bogus"},
             {{mod, mod}, 2, "more than one file"},
-            {{dir + "/junk.mod", "-o", out}, 2, "not a module this player can play"},
-            {{dir + "/empty.mod", "-o", out}, 2, "not a module this player can play"},
-            {{dir + "/cut.mod", "-o", out}, 2, "not a module this player can play"},
+            {{dir + "/junk.mod", "-o", out}, 2,
+             "not a module this player can play: its type mark (bytes 1080 to 1083) names no module format this "
+             "player knows [pt_takemod error: unknown module type!]"},
+            {{dir + "/empty.mod", "-o", out}, 2,
+             "not a module this player can play: it is shorter than a module's header (1084 bytes)"},
+            {{dir + "/cut.mod", "-o", out}, 2, "not a module this player can play: it ends before the last of its patterns"},
             {{dir + "/missing.mod", "-o", out}, 1, "cannot read " + dir + "/missing.mod: No such file or directory"},
             {{mod, "-o", "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
             {{mod, "-o", dir + "/no/such/dir/out.wav"}, 1, "cannot write " + dir + "/no/such/dir/out.wav: No such file or directory"},

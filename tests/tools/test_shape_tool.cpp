@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shapes/cgm.h"
-#include "tests/tools/tool_run.h"
+#include "tests/kit/tool_run.h"
 
 namespace {
 
@@ -102,11 +102,13 @@ TEST(ShapeTool, VerboseListsWhatWasNotRead)
     EXPECT_EQ(tooltest::run(tool, {dir + "/e.cgm"}).out.find("skipped"), std::string::npos);
 }
 
-TEST(ShapeTool, EndlessInputEndsWithinASecond)
+// An endless input is refused once it passes the limit, not read for ever: well within ten seconds
+// even on a loaded machine (reading the 16 MiB takes milliseconds).
+TEST(ShapeTool, EndlessInputIsRefusedAtTheLimit)
 {
     const auto started = std::chrono::steady_clock::now();
     const tooltest::Result r = tooltest::run(tool, {"/dev/zero"});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("/dev/zero is larger than 16 MiB"), std::string::npos) << r.err;
 }

@@ -9,10 +9,10 @@
 #include "audio/audio_mode.h"
 #include "audio/drivers.h"
 #include "audio/mixer.h"
-#include "desktop/sdl_audio.h"
+#include "host/sdl_audio.h"
 #include "replayer/replayer.h"
 #include "replayer/sound_driver.h"
-#include "tests/replayer/mod_builder.h"
+#include "tests/kit/mod_builder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     int32_t answer(int32_t mode)
     {
         audio::audio_reset();
-        return desktop::select_mode(mode);
+        return host::select_mode(mode);
     }
 };
 
@@ -127,10 +127,10 @@ protected:
 TEST_F(LiveClock, SdlAudioThreadAdvancesThePosition)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_EQ(desktop::select_mode(2), 1);
+    ASSERT_EQ(host::select_mode(2), 1);
     ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
     EXPECT_EQ(replayer::music_position(), -37);
-    desktop::music_start(54);
+    host::music_start(54);
     expect_rows_advance();
     SDL_PauseAudio(1);
     replayer::sound_driver.close_output();
@@ -139,10 +139,10 @@ TEST_F(LiveClock, SdlAudioThreadAdvancesThePosition)
 TEST_F(LiveClock, NullModeTimerAdvancesThePosition)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_EQ(desktop::select_mode(0), 1);
+    ASSERT_EQ(host::select_mode(0), 1);
     ASSERT_EQ(replayer::music_load(image.data(), image.size()), 1);
     EXPECT_EQ(replayer::music_position(), -37);
-    desktop::music_start(54);
+    host::music_start(54);
     expect_rows_advance();
     SDL_SetTimer(0, nullptr);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tool_run.h"
-#include "tools/png_writer.h"
+#include "tests/kit/tool_run.h"
+#include "host/png_writer.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(PngWriter, FailuresAreOneMessageOfOursWithTheSystemsReason)
         std::string error;
         testing::internal::CaptureStderr();
         errno = 0;
-        const bool written = tools::write_png_indexed(c.path, c.width, c.height, big, palette, c.scale, error);
+        const bool written = host::write_png_indexed(c.path, c.width, c.height, big, palette, c.scale, error);
         const int cause = errno;
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(written) << c.what;
@@ -75,8 +75,8 @@ TEST(PngWriter, WrittenFilesReadBack)
     const std::vector<uint8_t> palette = grey_palette();
     const std::vector<uint8_t> pixels = noise(8, 4);
     std::string error;
-    ASSERT_TRUE(tools::write_png_indexed(dir + "/i.png", 8, 4, pixels, palette, 3, error)) << error;
-    ASSERT_TRUE(tools::write_png_rgb(dir + "/c.png", 8, 4, pixels, palette, error)) << error;
+    ASSERT_TRUE(host::write_png_indexed(dir + "/i.png", 8, 4, pixels, palette, 3, error)) << error;
+    ASSERT_TRUE(host::write_png_rgb(dir + "/c.png", 8, 4, pixels, palette, error)) << error;
     for (const char* name : {"i.png", "c.png"}) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;

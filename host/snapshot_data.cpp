@@ -1,10 +1,10 @@
 // The seek snapshots made at build time and compiled in.
-#include "tools/snapshot_data.h"
+#include "host/snapshot_data.h"
 
 extern "C" const std::byte morlavex_snapshots[];
 extern "C" const std::byte morlavex_snapshots_end[];
 
-namespace tools {
+namespace host {
 
 const core::SnapshotStore& compiled_snapshots()
 {
@@ -16,4 +16,4 @@ const core::SnapshotStore& compiled_snapshots()
     return store;
 }
 
-}  // namespace tools
+}  // namespace host

@@ -1,4 +1,4 @@
-// The seek snapshots made at build time (tools/make_snapshots.cpp) and compiled into the demo and
+// The seek snapshots made at build time (host/make_snapshots.cpp) and compiled into the demo and
 // the capture tool, so that any seek starts from one at most a second before its target.
 #pragma once
 #include <cstddef>
@@ -6,10 +6,10 @@
 
 #include "core/seek.h"
 
-namespace tools {
+namespace host {
 
 // The compiled-in store, read once. Empty (no snapshot) if it does not belong to this engine,
 // which cannot happen in one build; seeking then runs from the start.
 const core::SnapshotStore& compiled_snapshots();
 
-}  // namespace tools
+}  // namespace host

@@ -1,5 +1,5 @@
-// PNG files of palette-indexed frames (screenshots, captures, asset previews).
-#include "tools/png_writer.h"
+// PNG files of palette-indexed frames (screenshots, captures, asset previews, drawn shapes).
+#include "host/png_writer.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
-namespace tools {
+#include "host/pixels.h"
+
+namespace host {
 
 namespace {
 
@@ -39,7 +41,7 @@ bool fail(const std::string& what, const std::string& path, int cause, const std
     return false;
 }
 
-// color_type: PNG_COLOR_TYPE_PALETTE, _RGB or _GRAY; rows are already in that layout.
+// color_type: PNG_COLOR_TYPE_PALETTE or _RGB; rows are already in that layout.
 bool write_rows(const std::string& path, int32_t width, int32_t height, int color_type,
                 const std::vector<uint8_t>& data, std::span<const uint8_t> palette,
                 std::string& error)
@@ -94,11 +96,9 @@ bool write_png_indexed(const std::string& path, int32_t width, int32_t height,
                        int32_t scale, std::string& error)
 {
     if (scale < 1) scale = 1;
-    int32_t w = width * scale, h = height * scale;
+    const int32_t w = width * scale, h = height * scale;
     std::vector<uint8_t> data(static_cast<size_t>(w) * h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            data[static_cast<size_t>(y) * w + x] = pixels[(y / scale) * width + x / scale];
+    scale_pixels(pixels.data(), width, height, index_colours(), scale, data.data(), static_cast<size_t>(w));
     return write_rows(path, w, h, PNG_COLOR_TYPE_PALETTE, data, palette, error);
 }
 
@@ -107,16 +107,16 @@ bool write_png_rgb(const std::string& path, int32_t width, int32_t height,
                    std::string& error)
 {
     std::vector<uint8_t> data(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
-        for (int c = 0; c < 3; ++c) data[i * 3 + c] = palette[pixels[i] * 3 + c];
+    scale_pixels(pixels.data(), width, height, rgb_colours(palette), 1, reinterpret_cast<Rgb*>(data.data()),
+                 static_cast<size_t>(width) * 3);
     return write_rows(path, width, height, PNG_COLOR_TYPE_RGB, data, palette, error);
 }
 
-bool write_png_grey(const std::string& path, int32_t width, int32_t height,
-                    std::span<const uint8_t> pixels, std::string& error)
+bool write_png_rgb_pixels(const std::string& path, int32_t width, int32_t height,
+                          std::span<const uint8_t> rgb, std::string& error)
 {
-    std::vector<uint8_t> data(pixels.begin(), pixels.begin() + static_cast<size_t>(width) * height);
-    return write_rows(path, width, height, PNG_COLOR_TYPE_GRAY, data, {}, error);
+    std::vector<uint8_t> data(rgb.begin(), rgb.begin() + static_cast<size_t>(width) * height * 3);
+    return write_rows(path, width, height, PNG_COLOR_TYPE_RGB, data, {}, error);
 }
 
 std::string next_free_png_name(const std::string& prefix)
@@ -131,4 +131,4 @@ std::string next_free_png_name(const std::string& prefix)
     return prefix + "overflow.png";
 }
 
-}  // namespace tools
+}  // namespace host

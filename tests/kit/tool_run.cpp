@@ -1,5 +1,5 @@
 // Runs a tool's real program with an argument list and collects its status and output.
-#include "tests/tools/tool_run.h"
+#include "tests/kit/tool_run.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,7 @@
 // The SDL side of the audio output: the SDL driver's device, the mode selection that opens it,
 // and the clocks SDL runs. Everything else of the audio output works without SDL (offline
 // rendering, the null driver).
-#include "desktop/sdl_audio.h"
+#include "host/sdl_audio.h"
 
 #include <SDL.h>
 
@@ -17,7 +17,7 @@
 #include "audio/drivers.h"
 #include "replayer/sound_driver.h"
 
-namespace desktop {
+namespace host {
 
 using namespace audio;
 
@@ -216,4 +216,4 @@ void music_hold(bool held)
     if (!held) schedule_start(state.schedule, timer_period(), SDL_GetTicks());
 }
 
-}  // namespace desktop
+}  // namespace host

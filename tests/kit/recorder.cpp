@@ -1,5 +1,5 @@
 // A sound driver for tests that records every call the replayer makes, tick by tick.
-#include "tests/replayer/recorder.h"
+#include "tests/kit/recorder.h"
 
 #include "audio/audio_mode.h"
 #include "audio/drivers.h"

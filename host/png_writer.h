@@ -1,10 +1,10 @@
-// PNG files of palette-indexed frames (screenshots, captures, asset previews).
+// PNG files of palette-indexed frames (screenshots, captures, asset previews, drawn shapes).
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace tools {
+namespace host {
 
 // A failed write returns false with one message, "cannot write PATH: REASON" (the system's reason,
 // as strerror words it, whenever it gave one; "cannot create PATH: ..." when the file cannot be
@@ -21,11 +21,11 @@ bool write_png_rgb(const std::string& path, int32_t width, int32_t height,
                    std::span<const uint8_t> pixels, std::span<const uint8_t> palette,
                    std::string& error);
 
-// Grey picture of raw bytes (index = brightness), for previews of assets.
-bool write_png_grey(const std::string& path, int32_t width, int32_t height,
-                    std::span<const uint8_t> pixels, std::string& error);
+// A 24-bit RGB PNG of width x height pixels given as red, green, blue bytes.
+bool write_png_rgb_pixels(const std::string& path, int32_t width, int32_t height,
+                          std::span<const uint8_t> rgb, std::string& error);
 
 // The first free name "<prefix>NNNN.png" in the current directory, counting from 1.
 std::string next_free_png_name(const std::string& prefix);
 
-}  // namespace tools
+}  // namespace host

@@ -6,7 +6,7 @@
 
 #include "core/output_clock.h"
 
-namespace desktop {
+namespace host {
 
 // Opens the SDL audio device (paused) at rate: signed 16-bit mono at 44100 and above, unsigned
 // 8-bit mono below, 2048-sample buffers, the audio callback as callback. 1 on success; on failure
@@ -37,4 +37,4 @@ void restart_output(int64_t first, std::span<const uint8_t> staged);
 // What the device has been handed and when it last took a buffer (any thread).
 core::DeviceReport device_report();
 
-}  // namespace desktop
+}  // namespace host

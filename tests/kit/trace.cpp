@@ -1,5 +1,5 @@
 // Per-tick traces of this replayer and of libxmp on the same module image, for comparisons.
-#include "tests/replayer/trace.h"
+#include "tests/kit/trace.h"
 
 #include <libopenmpt/libopenmpt.h>
 #include <xmp.h>
@@ -103,7 +103,7 @@ std::vector<TraceStep> openmpt_rows(const std::vector<uint8_t>& image, int ms)
 
 }  // namespace modtest
 
-#include "tests/replayer/recorder.h"
+#include "tests/kit/recorder.h"
 
 namespace modtest {
 
