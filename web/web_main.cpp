@@ -21,6 +21,7 @@
 #include "base/frame.h"
 #include "base/parse.h"
 #include "core/offline.h"
+#include "core/output_clock.h"
 #include "core/seek.h"
 #include "core/session.h"
 #include "core/target.h"
@@ -53,6 +54,7 @@ constexpr int32_t lead_samples = core::offline_sample_rate * 3 / 4;
 
 struct LiveState {
     core::Session session;
+    core::RefreshEstimate refresh;  // the display's refresh interval, from the animation frames
     bool running = false;  // between the start and the demo's end
     bool hidden = false;   // the page is out of sight: held as if paused
     int64_t frames = 0;
@@ -292,6 +294,19 @@ EMSCRIPTEN_KEEPALIVE int32_t web_live_volume()
     return (c.mixer_left + c.mixer_right) / 2;
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_time_ms() { return web::state.live.session.shown_ms; }
+// An animation frame at now_ms (the page's clock) with a frame shown before it, or, with now_ms 0,
+// after a pause in the frames (a start, an idle pause): the refresh interval it gives, in ms.
+EMSCRIPTEN_KEEPALIVE double web_refresh_frame(double now_ms)
+{
+    core::RefreshEstimate& r = web::state.live.refresh;
+    if (now_ms <= 0) {
+        r.last_us = 0;
+    } else {
+        // (Microseconds from 1, so that the first frame is never taken for none.)
+        core::refresh_frame_shown(r, 1 + static_cast<int64_t>(now_ms * 1000.0));
+    }
+    return static_cast<double>(r.refresh_us) / 1000.0;
+}
 EMSCRIPTEN_KEEPALIVE double web_live_shown_frame() { return static_cast<double>(web::state.live.session.shown_frame); }
 EMSCRIPTEN_KEEPALIVE double web_live_frame_sample() { return static_cast<double>(web::state.live.session.shown_sample); }
 EMSCRIPTEN_KEEPALIVE int32_t web_live_seeking() { return web::state.live.session.pending_frame >= 0 ? 1 : 0; }

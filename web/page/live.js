@@ -125,7 +125,8 @@ Page.live = (() => {
       return;
     }
     poked = false;
-    if (lastFrameAt) refresh += (Math.min(50, Math.max(4, t - lastFrameAt)) - refresh) / 8;
+    if (!lastFrameAt) Module._web_refresh_frame(0);
+    refresh = Module._web_refresh_frame(t);
     lastFrameAt = t;
     const scrubTo = Page.controls.takeScrub();
     if (scrubTo >= 0) Module._web_seek_frame(scrubTo);
