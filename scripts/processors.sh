@@ -66,7 +66,7 @@ for processor in "$@"; do
             continue
         fi
         status=0
-        NODE_PATH=$node_modules node "$root/tests/web/frame_exact.js" "$site" "$reference" 10 > "$tmp/web.log" 2>&1 || status=$?
+        NODE_PATH=$node_modules node "$root/tests/web/frame_exact.js" chromium "$site" "$reference" 10 > "$tmp/web.log" 2>&1 || status=$?
         compared=$(sed -n 's/^frames compared: \([0-9]*\), differing: \([0-9]*\).*/\1 \2/p' "$tmp/web.log")
         audio_differing=$(sed -n 's/^audio samples compared: .* differing: \([0-9]*\)$/\1/p' "$tmp/web.log")
         read -r n_compared n_differing <<< "${compared:-0 0}"
