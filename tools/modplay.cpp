@@ -564,8 +564,10 @@ std::string module_problem(const char* loader_error)
         {replayer::error_truncated_patterns, "it ends before the last of its patterns"},
     };
     std::string words = "it is not a module this player can play";
+    // By text: the same message may sit at another address in another object file (the
+    // compiler need not merge equal string literals, and the sanitizer builds do not).
     for (const Words& w : table)
-        if (loader_error == w.error) words = w.words;
+        if (loader_error && std::strcmp(loader_error, w.error) == 0) words = w.words;
     return loader_error ? words + " [" + loader_error + "]" : words;
 }
 
