@@ -8,6 +8,7 @@
 #include "audio/drivers.h"
 #include "replayer/sound_driver.h"
 #include "replayer/replayer.h"
+#include "tests/kit/recorder.h"
 
 namespace modtest {
 
@@ -24,6 +25,30 @@ void snapshot_select_voice(int32_t v)
     }
     first_voice_of_tick = false;
     null_select_voice(v);
+}
+
+// libxmp playing the image in its ProTracker mode, mono at 44100 Hz: each(i, info) after each of up
+// to `ticks` ticks (fewer where the song ends); nothing where libxmp refuses the image.
+template <typename Each>
+void xmp_frames(const std::vector<uint8_t>& image, int ticks, Each each)
+{
+    xmp_context ctx = xmp_create_context();
+    std::vector<uint8_t> copy = image;
+    if (xmp_load_module_from_memory(ctx, copy.data(), static_cast<long>(copy.size())) != 0) {
+        xmp_free_context(ctx);
+        return;
+    }
+    xmp_start_player(ctx, 44100, XMP_FORMAT_MONO);
+    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
+    for (int i = 0; i < ticks; ++i) {
+        if (xmp_play_frame(ctx) != 0) break;
+        xmp_frame_info fi;
+        xmp_get_frame_info(ctx, &fi);
+        each(i, fi);
+    }
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
 }
 
 }  // namespace
@@ -64,23 +89,7 @@ std::vector<int> engine_position_trace(const std::vector<uint8_t>& image, int ti
 std::vector<TraceStep> xmp_trace(const std::vector<uint8_t>& image, int ticks)
 {
     std::vector<TraceStep> out;
-    xmp_context ctx = xmp_create_context();
-    std::vector<uint8_t> copy = image;
-    if (xmp_load_module_from_memory(ctx, copy.data(), static_cast<long>(copy.size())) != 0) {
-        xmp_free_context(ctx);
-        return out;
-    }
-    xmp_start_player(ctx, 44100, XMP_FORMAT_MONO);
-    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
-    for (int i = 0; i < ticks; ++i) {
-        if (xmp_play_frame(ctx) != 0) break;
-        xmp_frame_info fi;
-        xmp_get_frame_info(ctx, &fi);
-        out.push_back({fi.pos, fi.row});
-    }
-    xmp_end_player(ctx);
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
+    xmp_frames(image, ticks, [&](int, const xmp_frame_info& fi) { out.push_back({fi.pos, fi.row}); });
     return out;
 }
 
@@ -101,12 +110,6 @@ std::vector<TraceStep> openmpt_rows(const std::vector<uint8_t>& image, int ms)
     return out;
 }
 
-}  // namespace modtest
-
-#include "tests/kit/recorder.h"
-
-namespace modtest {
-
 std::vector<VoiceTick> engine_voice_trace(const std::vector<uint8_t>& image, int ticks)
 {
     Recorder r(image, ticks);
@@ -126,28 +129,14 @@ std::vector<VoiceTick> engine_voice_trace(const std::vector<uint8_t>& image, int
 std::vector<VoiceTick> xmp_voice_trace(const std::vector<uint8_t>& image, int ticks, unsigned restart_offset)
 {
     std::vector<VoiceTick> out;
-    xmp_context ctx = xmp_create_context();
-    std::vector<uint8_t> copy = image;
-    if (xmp_load_module_from_memory(ctx, copy.data(), static_cast<long>(copy.size())) != 0) {
-        xmp_free_context(ctx);
-        return out;
-    }
-    xmp_start_player(ctx, 44100, XMP_FORMAT_MONO);
-    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
     unsigned previous = 0;
-    for (int i = 0; i < ticks; ++i) {
-        if (xmp_play_frame(ctx) != 0) break;
-        xmp_frame_info fi;
-        xmp_get_frame_info(ctx, &fi);
+    xmp_frames(image, ticks, [&](int i, const xmp_frame_info& fi) {
         const xmp_channel_info& c = fi.channel_info[0];
         bool started = (i == 0 && c.position == 0) || (i > 0 && c.position < previous) ||
                        (restart_offset != 0 && c.position == restart_offset && previous != restart_offset);
         out.push_back({static_cast<int>((c.period + 2048) / 4096), c.volume, started, true, true});
         previous = c.position;
-    }
-    xmp_end_player(ctx);
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
+    });
     return out;
 }
 
