@@ -230,4 +230,16 @@ function pictureMinusSound(log, matched, contextRate) {
            p95: percentile(differences, 0.95) };
 }
 
-module.exports = { instrument, takeBlocks, takeLog, clear, matchBlocks, pictureMinusSound, percentile, rate };
+// What the page draws and plays over the next `seconds`: the log of pictures, the recorded blocks
+// matched against the reference (audio.wav's samples) and the context's rate.
+async function recordPlaying(page, seconds, reference) {
+  await clear(page);
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const log = await takeLog(page);
+  const blocks = await takeBlocks(page);
+  const contextRate = await page.evaluate(() => window.__context.sampleRate);
+  return { log, blocks, contextRate, matched: matchBlocks(blocks, reference, log, contextRate) };
+}
+
+module.exports = { instrument, takeBlocks, takeLog, clear, matchBlocks, pictureMinusSound, percentile, rate,
+                   recordPlaying };

@@ -8,7 +8,7 @@
 'use strict';
 const path = require('path');
 const { withBrowser, watchErrors, checklist, wavSamples, engineArgs, noSoundEnv } = require('./browser');
-const { instrument, takeBlocks, takeLog, clear, matchBlocks, pictureMinusSound } = require('./recorder');
+const { instrument, clear, pictureMinusSound, recordPlaying } = require('./recorder');
 
 const [engine, site, captureDir] = engineArgs('SITE_DIR CAPTURE_DIR');
 const reference = wavSamples(path.join(captureDir, 'audio.wav'));
@@ -58,12 +58,7 @@ async function open(browser, url, kind) {
 
 // Picture against the sound recorded over `seconds`: checked, and said.
 async function inStep(page, seconds, what) {
-  await clear(page);
-  await sleep(seconds * 1000);
-  const log = await takeLog(page);
-  const blocks = await takeBlocks(page);
-  const contextRate = await page.evaluate(() => window.__context.sampleRate);
-  const matched = matchBlocks(blocks, reference, log, contextRate);
+  const { log, blocks, contextRate, matched } = await recordPlaying(page, seconds, reference);
   const found = matched.filter((m) => m.sample !== null).length;
   const r = pictureMinusSound(log, matched, contextRate);
   const said = `${found} of ${blocks.length} blocks found at ${contextRate} Hz, ${r.differences.length} frames: ` +

@@ -13,7 +13,7 @@
 'use strict';
 const path = require('path');
 const { withBrowser, watchErrors, checklist, wavSamples, engineArgs } = require('./browser');
-const { instrument, takeBlocks, takeLog, clear, matchBlocks, pictureMinusSound } = require('./recorder');
+const { instrument, takeBlocks, takeLog, clear, matchBlocks, pictureMinusSound, recordPlaying } = require('./recorder');
 
 const [engine, site, captureDir] = engineArgs('SITE_DIR CAPTURE_DIR');
 const seconds = Number(process.env.MORLAVEX_SYNC_SECONDS || 25);
@@ -30,12 +30,7 @@ const measure = async (browser, url) => {
   await page.click('#start');
   await page.waitForFunction(() => window.morlavex.stats().frames > 30, { timeout: 20000 });
   await sleep(1000);
-  await clear(page);
-  await sleep(seconds * 1000);
-  const log = await takeLog(page);
-  const blocks = await takeBlocks(page);
-  const contextRate = await page.evaluate(() => window.__context.sampleRate);
-  const matched = matchBlocks(blocks, reference, log, contextRate);
+  const { log, blocks, contextRate, matched } = await recordPlaying(page, seconds, reference);
   const known = matched.filter((m) => m.sample !== null);
   check(known.length > blocks.length * 0.6, `${known.length} of ${blocks.length} recorded blocks found in audio.wav`);
 
